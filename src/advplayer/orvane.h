@@ -1,0 +1,68 @@
+// The player engine: the playlist, the list box that shows it, the playlist
+// files, and the transport over the media device. One object lives from the
+// main window's creation to its close. It holds references to the device,
+// the list box and the two labels, which the main window owns, and owns only
+// its paths.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "advplayer/path_list.h"
+#include "forms/control.h"
+#include "forms/list_box.h"
+#include "forms/platform.h"
+#include "media/media_device.h"
+
+class Orvane {
+ public:
+  // The platform shows the engine's message boxes.
+  Orvane(media::MediaDevice& device, forms::ListBox& list, forms::Label& title,
+         forms::Label& status, forms::Platform& platform);
+  ~Orvane();
+  Orvane(const Orvane&) = delete;
+  Orvane& operator=(const Orvane&) = delete;
+
+  // The playlist and its list box.
+  void AddFiles(const PathList& files);
+  void AddFiles(const std::vector<std::string>& files);
+  void RefreshList();
+  void ClearPlaylist();
+  void DeleteSelected();
+  void SetShowNumbers(bool show);
+  std::string LineText(int index) const;  // the list box line of entry `index`
+
+  // Playlist files.
+  void LoadPlaylist(const std::string& path);
+  void SavePlaylist(const std::string& path);
+
+  // Transport.
+  void PlayPressed();
+  void PlayIndex(int32_t index);
+  void TogglePause();
+  void StopPlayback();
+  void NextTrack();
+  void PrevTrack();
+  void DeviceNotify();
+
+  const PathList& Paths() const { return Paths_; }
+
+  int32_t CurrentIndex = 0;
+  bool ShowNumbers = true;
+  bool Shuffle = false;
+  bool RepeatOne = false;
+  bool RepeatAll = true;
+
+ private:
+  int32_t RandomIndex();
+
+  media::MediaDevice& device_;
+  forms::ListBox& list_;
+  PathList Paths_;
+  forms::Label& title_;
+  forms::Label& status_;
+  forms::Platform& platform_;
+  std::mt19937 random_;
+};

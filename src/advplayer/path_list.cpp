@@ -1,0 +1,67 @@
+#include "advplayer/path_list.h"
+
+#include <algorithm>
+
+PathList::PathList(std::initializer_list<std::string_view> paths) {
+  for (std::string_view path : paths) push_back(path);
+}
+
+PathList PathList::fromStrings(const std::vector<std::string>& paths) {
+  size_t bytes = 0;
+  for (const std::string& path : paths) bytes += path.size();
+  PathList list;
+  list.reserve(paths.size(), bytes);
+  for (const std::string& path : paths) list.push_back(path);
+  return list;
+}
+
+std::string_view PathList::operator[](size_t index) const {
+  size_t from = begin(index);
+  return std::string_view(bytes_).substr(from, ends_[index] - from);
+}
+
+void PathList::push_back(std::string_view path) {
+  bytes_.append(path);
+  ends_.push_back(bytes_.size());
+}
+
+void PathList::append(const PathList& other) {
+  if (&other == this) {
+    PathList copy = other;
+    append(copy);
+    return;
+  }
+  // Grow geometrically, so that many small appends stay linear, but exactly
+  // when the list was empty: a loaded playlist then holds no slack.
+  auto grow = [](size_t capacity, size_t needed) {
+    return capacity == 0 ? needed : std::max(needed, 2 * capacity);
+  };
+  if (bytes_.size() + other.bytes_.size() > bytes_.capacity()) {
+    bytes_.reserve(grow(bytes_.capacity(), bytes_.size() + other.bytes_.size()));
+  }
+  if (ends_.size() + other.ends_.size() > ends_.capacity()) {
+    ends_.reserve(grow(ends_.capacity(), ends_.size() + other.ends_.size()));
+  }
+  size_t shift = bytes_.size();
+  bytes_.append(other.bytes_);
+  for (size_t end : other.ends_) ends_.push_back(end + shift);
+}
+
+void PathList::erase(size_t index) {
+  size_t from = begin(index);
+  size_t length = ends_[index] - from;
+  bytes_.erase(from, length);
+  ends_.erase(ends_.begin() + static_cast<std::ptrdiff_t>(index));
+  for (size_t i = index; i < ends_.size(); ++i) ends_[i] -= length;
+}
+
+void PathList::clear() {
+  // A cleared playlist gives its memory back: it may have held a million paths.
+  std::string().swap(bytes_);
+  std::vector<size_t>().swap(ends_);
+}
+
+void PathList::reserve(size_t entries, size_t bytes) {
+  ends_.reserve(entries);
+  bytes_.reserve(bytes);
+}

@@ -1,0 +1,35 @@
+// The playlist's paths, packed: every entry's bytes stand one after another
+// in one buffer, with the end offset of each entry beside it. A million paths
+// thus cost their bytes plus eight bytes each, and loading a playlist file
+// is one pass over its bytes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class PathList {
+ public:
+  PathList() = default;
+  PathList(std::initializer_list<std::string_view> paths);
+  static PathList fromStrings(const std::vector<std::string>& paths);
+
+  size_t size() const { return ends_.size(); }
+  bool empty() const { return ends_.empty(); }
+  std::string_view operator[](size_t index) const;
+
+  void push_back(std::string_view path);
+  void append(const PathList& other);
+  void erase(size_t index);
+  void clear();
+  void reserve(size_t entries, size_t bytes);
+
+  size_t byteSize() const { return bytes_.size(); }  // the paths' bytes, without overhead
+
+ private:
+  size_t begin(size_t index) const { return index == 0 ? 0 : ends_[index - 1]; }
+
+  std::string bytes_;
+  std::vector<size_t> ends_;
+};

@@ -1,0 +1,66 @@
+// The program's entry: it creates the main window (whose creation restores
+// the autosaved playlist), then the hidden instruction window, shows the
+// main window collapsed at its place and runs the event loop until the main
+// window closes, which writes the playlist back.
+#include <QApplication>
+#include <QIcon>
+#include <unistd.h>
+
+#include "app/about.h"
+#include "forms/app_title.h"
+#include "forms/dispatch.h"
+#include "forms/qt/qt_platform.h"
+#include "forms/qt/timer_binding.h"
+#include "forms/qt/ui_thread.h"
+#include "head/head_form.h"
+#include "instr/instruction.h"
+#include "media/gst/gst_media_device.h"
+#include "volume/pulse/pulse_wave_out.h"
+
+namespace {
+
+// The running executable's own path, whatever the working folder is.
+std::string executablePath(const char* argv0) {
+  char buffer[4096];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);
+  return n > 0 && n < static_cast<ssize_t>(sizeof buffer) ? std::string(buffer, n) : argv0;
+}
+
+// The window keeps its place and its grip works only on X11; under a
+// Wayland session the program runs through XWayland.
+void preferX11() {
+  if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  preferX11();
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setWindowIcon(QIcon(":/icons/app.png"));
+
+  const std::string executable = executablePath(argv[0]);
+  forms::qt::QtPlatform platform(forms::applicationTitle(executable));
+  forms::setErrorReport([&platform](const std::string& message) { platform.reportError(message); });
+
+  media::GstMediaDevice mplayer(forms::qt::postToUiThread);
+  volume::PulseWaveOut waveOut("Orvane");
+
+  Tinstruction instruction(platform);
+  THeadForm head(platform, mplayer, waveOut, instruction, executable);
+  head.aboutText = aboutText();
+  platform.setMainForm(head);
+  forms::qt::FormWindow& window = platform.windowFor(head);
+  forms::qt::TimerBinding postimer(head.postimer);
+  forms::qt::onTerminationSignals([&platform] { platform.requestClose(); });
+
+  forms::dispatch([&head] { head.FormCreate(); });
+  window.syncGeometry();
+  window.show();
+  int result = QApplication::exec();
+  platform.destroyWindows();
+  return result;
+}

@@ -1,0 +1,86 @@
+// A window: its bounds, its controls in drawing order, and the mouse rules.
+//
+// The platform adapter feeds raw mouse events in client coordinates; the form
+// decides which control gets them. A left press captures the mouse for the
+// pressed control until the left release; other presses capture nothing. A
+// click is a left press and release on the same control with the pointer
+// still over it; the second press of a double-click clicks nothing. When a
+// modal box opens while the left button is held, the capture is cancelled and
+// the captured control gets a left release at -1,-1.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "forms/control.h"
+#include "forms/form_host.h"
+#include "forms/geometry.h"
+
+namespace forms {
+
+class ListBox;
+
+class Form {
+ public:
+  Form(std::string name, Rect bounds);
+  virtual ~Form();
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  const std::string& name() const { return name_; }
+  std::string caption;
+
+  const Rect& bounds() const { return bounds_; }
+  int left() const { return bounds_.left; }
+  int top() const { return bounds_.top; }
+  int width() const { return bounds_.width; }
+  int height() const { return bounds_.height; }
+  void setLeft(int left);
+  void setTop(int top);
+  void setHeight(int height);
+
+  const std::vector<Control*>& controls() const { return controls_; }
+  Control* find(const std::string& name) const;
+  // The topmost visible control under a client point, or nullptr.
+  Control* controlAt(int x, int y) const;
+
+  // Raw mouse input, client coordinates.
+  void mouseDown(MouseButton button, int x, int y, bool doubleClick = false);
+  void mouseMove(int x, int y);
+  void mouseUp(MouseButton button, int x, int y);
+  void cancelCapture();
+  Control* captured() const { return captured_; }
+
+  void minimize();
+  // Runs OnClose (once), then tells the window it is closed.
+  void close();
+  bool closing() const { return closing_; }
+  std::function<void()> OnClose;
+
+  int modalResult() const { return modalResult_; }
+  void setModalResult(int result);
+
+  void setHost(FormHost* host) { host_ = host; }
+  FormHost* host() const { return host_; }
+
+ private:
+  friend class Control;
+  void add(Control& control) { controls_.push_back(&control); }
+  void geometryChanged();
+
+  std::string name_;
+  Rect bounds_;
+  std::vector<Control*> controls_;
+  FormHost* host_ = nullptr;
+  Control* captured_ = nullptr;
+  Control* clickPending_ = nullptr;
+  bool closing_ = false;
+  int modalResult_ = 0;
+};
+
+// Cancels the mouse capture of every form, as a modal window opening does.
+// Whoever opens a modal box or dialog calls this first.
+void cancelCaptures();
+
+}  // namespace forms

@@ -1,0 +1,23 @@
+#pragma once
+
+namespace forms {
+
+class Control;
+class ListBox;
+
+// What a form tells the window that shows it. Implemented by the platform
+// adapter; a form without a window simply has no host.
+class FormHost {
+ public:
+  virtual ~FormHost() = default;
+  virtual void geometryChanged() = 0;  // the form's left, top, width or height
+  virtual void controlChanged(Control& control) = 0;
+  virtual void linesReset(ListBox& list) = 0;
+  virtual void lineRemoved(ListBox& list, int index) = 0;
+  virtual void selectionChanged(ListBox& list) = 0;
+  virtual void minimize() = 0;
+  virtual void closed() = 0;       // the form has run its close handler
+  virtual void modalResultSet() = 0;
+};
+
+}  // namespace forms

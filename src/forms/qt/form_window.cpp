@@ -1,0 +1,240 @@
+#include "forms/qt/form_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleHints>
+#include <QToolTip>
+
+#include "forms/list_box.h"
+#include "forms/qt/colors.h"
+#include "forms/qt/list_view.h"
+
+namespace forms::qt {
+namespace {
+
+std::optional<MouseButton> toButton(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton: return MouseButton::Left;
+    case Qt::RightButton: return MouseButton::Right;
+    case Qt::MiddleButton: return MouseButton::Middle;
+    default: return std::nullopt;
+  }
+}
+
+Qt::CursorShape toShape(Cursor cursor) {
+  switch (cursor) {
+    case Cursor::Hand: return Qt::PointingHandCursor;
+    case Cursor::SizeAll: return Qt::SizeAllCursor;
+    case Cursor::Default: break;
+  }
+  return Qt::ArrowCursor;
+}
+
+QRect toQRect(const Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
+
+QString toQString(const std::string& bytes) {
+  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+}  // namespace
+
+FormWindow::FormWindow(Form& form, ImageStore& images)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      form_(form),
+      images_(images),
+      doubleClicks_(QGuiApplication::styleHints()->mouseDoubleClickInterval(), 2) {
+  setWindowTitle(toQString(form.caption));
+  setMouseTracking(true);
+  setFocusPolicy(Qt::NoFocus);
+  QPalette colors = palette();
+  colors.setColor(QPalette::Window, colors.color(QPalette::Button));
+  setPalette(colors);
+  setAutoFillBackground(true);
+  for (Control* control : form.controls()) {
+    if (control->kind() == Control::Kind::ListBox) {
+      auto* list = static_cast<ListBox*>(control);
+      views_[list] = new ListBoxView(*list, this);
+    }
+  }
+  syncGeometry();
+  form.setHost(this);
+}
+
+FormWindow::~FormWindow() {
+  if (form_.host() == this) form_.setHost(nullptr);
+}
+
+void FormWindow::syncGeometry() {
+  setFixedSize(form_.width(), form_.height());
+  move(form_.left(), form_.top());
+}
+
+ListBoxView* FormWindow::viewFor(ListBox& list) {
+  auto found = views_.find(&list);
+  return found == views_.end() ? nullptr : found->second;
+}
+
+void FormWindow::controlChanged(Control& control) {
+  if (control.kind() == Control::Kind::ListBox) {
+    if (ListBoxView* view = viewFor(static_cast<ListBox&>(control))) view->syncGeometry();
+    return;
+  }
+  QRect now = toQRect(control.bounds());
+  auto [it, fresh] = painted_.try_emplace(&control, now);
+  update(fresh ? now : it->second.united(now));
+  it->second = now;
+}
+
+void FormWindow::linesReset(ListBox& list) {
+  if (ListBoxView* view = viewFor(list)) view->linesReset();
+}
+
+void FormWindow::lineRemoved(ListBox& list, int index) {
+  if (ListBoxView* view = viewFor(list)) view->lineRemoved(index);
+}
+
+void FormWindow::selectionChanged(ListBox& list) {
+  if (ListBoxView* view = viewFor(list)) view->showSelection();
+}
+
+void FormWindow::closed() {
+  hide();
+  if (onClosed) onClosed();
+}
+
+void FormWindow::modalResultSet() {
+  if (modalLoop_ && form_.modalResult() != 0) modalLoop_->quit();
+}
+
+int FormWindow::runModal() {
+  QEventLoop loop;
+  modalLoop_ = &loop;
+  syncGeometry();
+  setWindowModality(Qt::ApplicationModal);
+  show();
+  if (form_.modalResult() == 0) loop.exec();
+  modalLoop_ = nullptr;
+  hide();
+  setWindowModality(Qt::NonModal);
+  return form_.modalResult();
+}
+
+void FormWindow::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  for (const Control* control : form_.controls()) {
+    if (control->visible()) paintControl(painter, *control);
+  }
+}
+
+void FormWindow::paintControl(QPainter& painter, const Control& control) {
+  QRect box = toQRect(control.bounds());
+  painted_[&control] = box;
+  painter.save();
+  painter.setClipRect(box);
+  switch (control.kind()) {
+    case Control::Kind::Picture: {
+      const QImage& image = images_.image(static_cast<const Picture&>(control).image);
+      if (!image.isNull()) painter.drawImage(box.topLeft(), image);
+      break;
+    }
+    case Control::Kind::Label: {
+      const auto& label = static_cast<const Label&>(control);
+      QFont font(QString::fromStdString(label.font.family));
+      font.setPixelSize(label.font.pixelHeight);
+      font.setBold(label.font.bold);
+      painter.setFont(font);
+      painter.setPen(toQColor(label.color));
+      // Centred in the box and cut at both sides when wider: lay the line out
+      // on a rectangle wide enough to hold it, centred on the box.
+      QString text = toQString(label.text());
+      int wide = std::max(box.width(), painter.fontMetrics().horizontalAdvance(text));
+      QRect line(box.left() + (box.width() - wide) / 2, box.top(), wide, box.height());
+      painter.drawText(line, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text);
+      break;
+    }
+    case Control::Kind::Shape: {
+      const auto& shape = static_cast<const Shape&>(control);
+      painter.setPen(toQColor(shape.pen));
+      painter.setBrush(toQColor(shape.brush));
+      painter.drawRect(box.adjusted(0, 0, -1, -1));
+      break;
+    }
+    case Control::Kind::Zone:
+    case Control::Kind::ListBox:
+      break;
+  }
+  painter.restore();
+}
+
+QPoint FormWindow::clientPoint(const QMouseEvent* event) const {
+  return event->globalPosition().toPoint() - QPoint(form_.left(), form_.top());
+}
+
+void FormWindow::mousePressEvent(QMouseEvent* event) {
+  auto button = toButton(event->button());
+  if (!button) return;
+  QPoint global = event->globalPosition().toPoint();
+  lastPressTime_ = event->timestamp();
+  bool isDouble = doubleClicks_.press(*button, global.x(), global.y(),
+                                      static_cast<int64_t>(event->timestamp()));
+  QPoint p = clientPoint(event);
+  form_.mouseDown(*button, p.x(), p.y(), isDouble);
+}
+
+// The second press of a double-click has normally come as a press already;
+// only a double-click event without its own press is delivered here.
+void FormWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+  auto button = toButton(event->button());
+  if (!button || event->timestamp() == lastPressTime_) return;
+  QPoint p = clientPoint(event);
+  form_.mouseDown(*button, p.x(), p.y(), true);
+}
+
+void FormWindow::mouseMoveEvent(QMouseEvent* event) {
+  QPoint p = clientPoint(event);
+  form_.mouseMove(p.x(), p.y());
+  if (event->buttons() == Qt::NoButton) updateCursor(clientPoint(event));
+}
+
+void FormWindow::mouseReleaseEvent(QMouseEvent* event) {
+  auto button = toButton(event->button());
+  if (!button) return;
+  QPoint p = clientPoint(event);
+  form_.mouseUp(*button, p.x(), p.y());
+  updateCursor(clientPoint(event));
+}
+
+void FormWindow::updateCursor(const QPoint& client) {
+  const Control* control = form_.controlAt(client.x(), client.y());
+  setCursor(toShape(control ? control->cursor : Cursor::Default));
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (modalLoop_) {
+    form_.setModalResult(2);  // closed by the window system: cancelled
+  } else if (onCloseRequest) {
+    onCloseRequest();
+  }
+}
+
+bool FormWindow::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    QPoint client = help->globalPos() - QPoint(form_.left(), form_.top());
+    const Control* control = form_.controlAt(client.x(), client.y());
+    if (control && !control->hint.empty()) {
+      QToolTip::showText(help->globalPos(), toQString(control->hint), this);
+    } else {
+      QToolTip::hideText();
+      event->ignore();
+    }
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+}  // namespace forms::qt

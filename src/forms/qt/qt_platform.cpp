@@ -1,0 +1,207 @@
+#include "forms/qt/qt_platform.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include "forms/file_filter.h"
+#include "forms/form.h"
+#include "forms/popup_menu.h"
+
+namespace forms::qt {
+namespace {
+
+QString fromBytes(const std::string& bytes) {
+  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string pathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// Names typed for files that do not exist come back as chosen, as with any
+// other name; only a folder typed alone is still opened as a folder.
+class OpenFileDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+ protected:
+  void accept() override {
+    QStringList files = selectedFiles();
+    if (files.isEmpty()) return;
+    if (files.size() == 1 && QFileInfo(files.first()).isDir()) return QFileDialog::accept();
+    QDialog::accept();
+  }
+};
+
+// A menu whose items only the left button chooses.
+class LeftButtonMenu : public QMenu {
+ public:
+  explicit LeftButtonMenu(bool leftOnly) : leftOnly_(leftOnly) {}
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (refuse(event)) return;
+    QMenu::mousePressEvent(event);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (refuse(event)) return;
+    QMenu::mouseReleaseEvent(event);
+  }
+
+ private:
+  bool refuse(QMouseEvent* event) {
+    if (!leftOnly_ || event->button() == Qt::LeftButton) return false;
+    if (rect().contains(event->position().toPoint())) {
+      event->accept();
+      return true;
+    }
+    return false;  // outside the menu: dismisses it as usual
+  }
+  bool leftOnly_;
+};
+
+}  // namespace
+
+// Counts the modal loops of ours that are running, and cancels the mouse
+// capture as any modal window does when it opens.
+class QtPlatform::ModalScope {
+ public:
+  explicit ModalScope(QtPlatform& platform) : platform_(platform) {
+    cancelCaptures();
+    ++platform_.modalDepth_;
+  }
+  ~ModalScope() {
+    if (--platform_.modalDepth_ == 0 && platform_.closeRequested_) platform_.closeWhenIdle();
+  }
+
+ private:
+  QtPlatform& platform_;
+};
+
+QtPlatform::QtPlatform(std::string applicationTitle) : title_(std::move(applicationTitle)) {}
+
+QtPlatform::~QtPlatform() = default;
+
+FormWindow& QtPlatform::windowFor(Form& form) {
+  auto& window = windows_[&form];
+  if (!window) {
+    window = std::make_unique<FormWindow>(form, images_);
+    window->onCloseRequest = [this, &form] {
+      if (&form == mainForm_) requestClose();
+    };
+  }
+  return *window;
+}
+
+void QtPlatform::setMainForm(Form& form) {
+  mainForm_ = &form;
+  windowFor(form).onClosed = [] { QCoreApplication::quit(); };
+}
+
+void QtPlatform::requestClose() {
+  closeRequested_ = true;
+  if (modalDepth_ == 0) return closeWhenIdle();
+  if (QWidget* popup = QApplication::activePopupWidget()) {
+    popup->close();
+  } else if (QWidget* modal = QApplication::activeModalWidget()) {
+    modal->close();
+  }
+}
+
+void QtPlatform::closeWhenIdle() {
+  QTimer::singleShot(0, [this] {
+    if (modalDepth_ > 0) return requestClose();
+    if (mainForm_) mainForm_->close();
+  });
+}
+
+void QtPlatform::reportError(const std::string& message) {
+  // Like the usual report: a full stop is added unless the text ends in one
+  // or in a closing bracket or other punctuation below it.
+  std::string text = message;
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+  ModalScope modal(*this);
+  QMessageBox box(QMessageBox::Critical, fromBytes(title_), fromBytes(text), QMessageBox::Ok);
+  box.exec();
+}
+
+bool QtPlatform::execute(OpenDialog& dialog) {
+  ModalScope modal(*this);
+  OpenFileDialog files;
+  files.setOption(QFileDialog::DontUseNativeDialog);
+  files.setWindowTitle(fromBytes(dialog.title));
+  files.setNameFilter(fromBytes(toDialogFilter(dialog.filter)));
+  files.setFileMode(dialog.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  files.setAcceptMode(QFileDialog::AcceptOpen);
+  if (!dialog.fileName.empty()) files.selectFile(QFile::decodeName(dialog.fileName.c_str()));
+  if (files.exec() != QDialog::Accepted) return false;
+  QStringList chosen = files.selectedFiles();
+  if (chosen.isEmpty()) return false;
+  dialog.files.clear();
+  for (const QString& path : chosen) dialog.files.push_back(pathBytes(path));
+  dialog.fileName = dialog.files.front();
+  return true;
+}
+
+bool QtPlatform::execute(SaveDialog& dialog) {
+  ModalScope modal(*this);
+  QFileDialog files;
+  files.setOption(QFileDialog::DontUseNativeDialog);
+  files.setOption(QFileDialog::DontConfirmOverwrite);
+  files.setWindowTitle(fromBytes(dialog.title));
+  files.setNameFilter(fromBytes(toDialogFilter(dialog.filter)));
+  files.setAcceptMode(QFileDialog::AcceptSave);
+  files.setFileMode(QFileDialog::AnyFile);
+  files.setDefaultSuffix(fromBytes(dialog.defaultExt));
+  if (!dialog.fileName.empty()) files.selectFile(QFile::decodeName(dialog.fileName.c_str()));
+  if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty()) return false;
+  dialog.fileName = pathBytes(files.selectedFiles().first());
+  return true;
+}
+
+void QtPlatform::errorBox(const std::string& text) {
+  ModalScope modal(*this);
+  QMessageBox box(QMessageBox::Critical, "Error", fromBytes(text), QMessageBox::Ok);
+  box.exec();
+}
+
+void QtPlatform::showMessage(const std::string& text) {
+  ModalScope modal(*this);
+  QMessageBox box(QMessageBox::NoIcon, fromBytes(title_), fromBytes(text), QMessageBox::Ok);
+  box.exec();
+}
+
+void QtPlatform::popup(const PopupMenu& menu, int screenX, int screenY) {
+  const MenuItem* chosen = nullptr;
+  {
+    ModalScope modal(*this);
+    LeftButtonMenu shown(menu.leftButtonOnly);
+    std::unordered_map<QAction*, const MenuItem*> items;
+    for (const MenuItem* item : menu.shownItems()) {
+      if (item->separator) {
+        shown.addSeparator();
+        continue;
+      }
+      QAction* action = shown.addAction(fromBytes(item->text()));
+      if (menu.showIcons && item->imageIndex() >= 0) {
+        action->setIcon(QIcon(QPixmap::fromImage(images_.icon(item->imageIndex()))));
+      }
+      action->setCheckable(item->checkable());
+      action->setChecked(item->checked());
+      items[action] = item;
+    }
+    QAction* picked = shown.exec(QPoint(screenX, screenY));
+    if (picked) chosen = items[picked];
+  }
+  if (chosen) PopupMenu::choose(*chosen);  // after the menu has closed
+}
+
+int QtPlatform::showModal(Form& form) {
+  ModalScope modal(*this);
+  return windowFor(form).runModal();
+}
+
+}  // namespace forms::qt

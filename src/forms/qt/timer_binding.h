@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include "forms/timer.h"
+
+namespace forms::qt {
+
+// Drives a form timer from a QTimer: started and stopped with the timer's
+// enabled state, so a restarted timer's next tick comes a full interval later.
+class TimerBinding : public QObject {
+ public:
+  explicit TimerBinding(Timer& timer);
+  ~TimerBinding() override;
+
+ private:
+  void follow();
+
+  Timer& timer_;
+  QTimer clock_;
+};
+
+}  // namespace forms::qt

@@ -1,0 +1,158 @@
+// The main window: a borderless window drawn by two pictures, with invisible
+// hot zones over the painted words. This class is the window's definition
+// (its controls in drawing order, its commands, menus and dialogs) and the
+// handlers the controls run; the handlers live in files by concern:
+// commands.cpp, menus.cpp, playlist_dialogs.cpp, window_grip.cpp,
+// seek_bar.cpp, volume_slider.cpp, lifecycle.cpp.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "advplayer/orvane.h"
+#include "forms/action.h"
+#include "forms/control.h"
+#include "forms/form.h"
+#include "forms/list_box.h"
+#include "forms/platform.h"
+#include "forms/popup_menu.h"
+#include "forms/timer.h"
+#include "instr/instruction.h"
+#include "media/media_device.h"
+#include "volume/wave_out.h"
+
+class THeadForm : public forms::Form {
+ public:
+  static constexpr int kCollapsedHeight = 142;
+  static constexpr int kExpandedHeight = 567;
+  static constexpr int kKnobHome = 99;
+
+  THeadForm(forms::Platform& platform, media::MediaDevice& mplayer, volume::WaveOut& waveOut,
+            Tinstruction& instruction, std::string executablePath);
+  ~THeadForm() override;
+
+  void FormCreate();
+  void FormClose();
+  std::string AutosavePath() const;
+
+  // Controls, in drawing order: later ones are drawn over earlier ones.
+  forms::Picture fon;
+  forms::Zone vollab;
+  forms::Picture Image2;
+  forms::Zone pos;
+  forms::Zone playbut;
+  forms::Zone exitbut;
+  forms::Zone pausebut;
+  forms::Zone stopbut;
+  forms::Label namefile;
+  forms::Zone minbut;
+  forms::Zone plsh;
+  forms::Zone menu;
+  forms::Zone addbut;
+  forms::Label status;
+  forms::Zone delbut;
+  forms::Zone savebut;
+  forms::Zone loadbut;
+  forms::Zone newbut;
+  forms::Zone abomnu;
+  forms::Zone optionsmnu;
+  forms::Picture positioner;
+  forms::Label repeatim;
+  forms::Zone prevlab;
+  forms::Zone repeatbut;
+  forms::Zone nextlab;
+  forms::Zone moove;
+  forms::Picture vol;
+  forms::ListBox list;
+
+  media::MediaDevice& mplayer;
+  forms::Timer postimer;
+
+  forms::ActionList ActionList1;
+  forms::Action& repeatone;
+  forms::Action& repeatall;
+  forms::Action& Rand;
+  forms::Action& Play;
+  forms::Action& Pause;
+  forms::Action& Stop;
+  forms::Action& next;
+  forms::Action& prev;
+  forms::Action& showlist;
+  forms::Action& loadlist;
+  forms::Action& savelist;
+  forms::Action& newlist;
+  forms::Action& deleteitem;
+  forms::Action& additems;
+  forms::Action& numberslist;
+
+  forms::PopupMenu popmnu;
+  forms::PopupMenu optmnu;
+  forms::PopupMenu aboutmnu;
+
+  forms::OpenDialog Open;
+  forms::SaveDialog Save;
+
+  std::unique_ptr<Orvane> Engine;
+  int32_t VolumeDevice = -1;
+  int32_t DragStartX = 0;
+  int32_t DragStartY = 0;
+
+  std::string aboutText;  // what the About item shows
+
+  // Commands.
+  void repeatoneExecute();
+  void repeatallExecute();
+  void RandExecute();
+  void PlayExecute();
+  void PauseExecute();
+  void StopExecute();
+  void nextExecute();
+  void prevExecute();
+  void showlistExecute();
+  void loadlistExecute();
+  void savelistExecute();
+  void newlistExecute();
+  void deleteitemExecute();
+  void additemsExecute();
+  void numberslistExecute();
+
+  // Window gestures.
+  void mooveMouseDown(forms::MouseButton button, int x, int y);
+  void mooveMouseMove(int x, int y);
+  void mooveMouseUp(forms::MouseButton button, int x, int y);
+  void listDblClick();
+
+  // Seek bar.
+  void posMouseDown(forms::MouseButton button, int x, int y);
+  void positionerMouseDown(forms::MouseButton button, int x, int y);
+  void positionerMouseMove(int x, int y);
+  void positionerMouseUp(forms::MouseButton button, int x, int y);
+
+  // Volume slider.
+  void ChooseVolumeDevice();
+  void vollabMouseDown(forms::MouseButton button, int x, int y);
+  void volMouseDown(forms::MouseButton button, int x, int y);
+  void volMouseMove(int x, int y);
+  void volMouseUp(forms::MouseButton button, int x, int y);
+
+  void postimerTimer();
+
+ private:
+  void defineCommands();
+  void defineMenus();
+  void wireZones();
+  void popupAt(const forms::PopupMenu& menu, int offsetX);
+  void seekTick();
+  void volumeTick();
+  void writeVolumeLevel(int32_t level);
+  int32_t volumeKnobLevel() const;
+  void endSeekDrag();
+  void endVolumeDrag();
+
+  forms::Platform& platform_;
+  volume::WaveOut& waveOut_;
+  Tinstruction& instruction_;
+  std::string executablePath_;
+  bool following_ = false;  // the grip is dragging the window
+};

@@ -1,0 +1,14 @@
+#include "head/head_form.h"
+
+void THeadForm::FormCreate() {
+  setHeight(kCollapsedHeight);
+  Engine = std::make_unique<Orvane>(mplayer, list, namefile, status, platform_);
+  ChooseVolumeDevice();
+  Engine->LoadPlaylist(AutosavePath());
+}
+
+void THeadForm::FormClose() {
+  if (!Engine) return;
+  Engine->SavePlaylist(AutosavePath());
+  Engine.reset();
+}

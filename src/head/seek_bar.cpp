@@ -1,0 +1,63 @@
+// The seek bar: the knob follows the playing position on every tick, a press
+// on the track jumps, and a left drag of the knob (which holds the mouse
+// capture) seeks where it is released. While the knob is held the timer
+// stands still, so neither knob is refreshed.
+#include "head/head_form.h"
+#include "head/rounding.h"
+
+using media::ModePlaying;
+
+void THeadForm::postimerTimer() {
+  seekTick();
+  volumeTick();
+}
+
+void THeadForm::seekTick() {
+  if (mplayer.DeviceMode() != ModePlaying) return;
+  int32_t position = mplayer.DevicePosition();
+  int32_t length = mplayer.DeviceLength();
+  if (length == 0) return;  // nothing to measure against: the knob stays
+  positioner.setLeft(rounding::knobLeftForPosition(position, length));
+}
+
+void THeadForm::posMouseDown(forms::MouseButton, int x, int) {
+  if (mplayer.DeviceMode() != ModePlaying) return;
+  mplayer.DeviceSeek(rounding::positionForTrackPress(mplayer.DeviceLength(), x));
+  mplayer.DevicePlay();
+}
+
+void THeadForm::positionerMouseDown(forms::MouseButton, int x, int) {
+  if (mplayer.DeviceMode() != ModePlaying) return;
+  positioner.OnMouseMove = [this](int mx, int my) { positionerMouseMove(mx, my); };
+  positioner.OnMouseUp = [this](forms::MouseButton b, int ux, int uy) {
+    positionerMouseUp(b, ux, uy);
+  };
+  postimer.setEnabled(false);
+  DragStartX = x;
+}
+
+void THeadForm::positionerMouseMove(int x, int y) {
+  int limit = pos.left() + pos.width() - positioner.width() - 5;
+  if (positioner.left() >= limit || positioner.left() < pos.left()) {
+    positionerMouseUp(forms::MouseButton::Left, x, y);
+    return;
+  }
+  positioner.setLeft(positioner.left() + x - DragStartX);
+}
+
+// The drag always ends and the timer always runs again. The seek itself
+// needs an open file: after the entry that followed failed to open there is
+// nothing to seek in, and the release only ends the drag.
+void THeadForm::positionerMouseUp(forms::MouseButton, int, int) {
+  endSeekDrag();
+  if (mplayer.DeviceMode() == media::ModeNotReady) return;
+  mplayer.DeviceSeek(rounding::positionForKnob(mplayer.DeviceLength(), pos.left(), pos.width(),
+                                               positioner.left(), positioner.width()));
+  mplayer.DevicePlay();
+}
+
+void THeadForm::endSeekDrag() {
+  positioner.OnMouseMove = nullptr;
+  positioner.OnMouseUp = nullptr;
+  postimer.setEnabled(true);
+}

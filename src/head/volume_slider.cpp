@@ -1,0 +1,78 @@
+// The volume slider over the system's output volume: a press on the track or
+// a drag of the knob writes a level (both channels alike), and every tick
+// places the knob from the device's current volume, so it also follows
+// changes made by other programs.
+#include <algorithm>
+
+#include "head/head_form.h"
+#include "head/rounding.h"
+
+void THeadForm::ChooseVolumeDevice() {
+  VolumeDevice = -1;
+  uint32_t count = waveOut_.GetNumDevs();
+  for (uint32_t d = 0; d < count; ++d) {
+    volume::WaveOutCaps caps;  // a failed query leaves no flags set
+    waveOut_.GetDevCaps(d, caps);
+    if (caps.dwSupport & volume::WAVECAPS_VOLUME) {
+      VolumeDevice = static_cast<int32_t>(d);
+      return;
+    }
+  }
+}
+
+// A single move can carry the knob past an end; what is written then is
+// kept within 0..255.
+void THeadForm::writeVolumeLevel(int32_t level) {
+  if (VolumeDevice == -1) return;
+  uint32_t channel = static_cast<uint32_t>(std::clamp(level, 0, 255)) << 8;
+  waveOut_.SetVolume(static_cast<uint32_t>(VolumeDevice), channel | (channel << 16));
+}
+
+int32_t THeadForm::volumeKnobLevel() const {
+  return rounding::levelForKnob(vollab.left(), vollab.width(), vol.left(), vol.width());
+}
+
+void THeadForm::vollabMouseDown(forms::MouseButton, int x, int) {
+  writeVolumeLevel(rounding::levelForTrackPress(vollab.width(), x));
+}
+
+void THeadForm::volMouseDown(forms::MouseButton button, int x, int) {
+  if (button != forms::MouseButton::Left) return;
+  vol.OnMouseMove = [this](int mx, int my) { volMouseMove(mx, my); };
+  vol.OnMouseUp = [this](forms::MouseButton b, int ux, int uy) { volMouseUp(b, ux, uy); };
+  DragStartX = x;
+}
+
+void THeadForm::volMouseMove(int x, int y) {
+  int leftEnd = vollab.left();
+  int rightEnd = vollab.left() + vollab.width() - vol.width();
+  if (vol.left() > rightEnd) {
+    vol.setLeft(rightEnd);
+    volMouseUp(forms::MouseButton::Left, x, y);
+  } else if (vol.left() < leftEnd) {
+    vol.setLeft(leftEnd);
+    volMouseUp(forms::MouseButton::Left, x, y);
+  } else {
+    vol.setLeft(vol.left() + x - DragStartX);
+    writeVolumeLevel(volumeKnobLevel());
+  }
+}
+
+void THeadForm::volMouseUp(forms::MouseButton, int, int) {
+  writeVolumeLevel(volumeKnobLevel());
+  endVolumeDrag();
+}
+
+void THeadForm::endVolumeDrag() {
+  vol.OnMouseMove = nullptr;
+  vol.OnMouseUp = nullptr;
+}
+
+void THeadForm::volumeTick() {
+  if (VolumeDevice == -1) return;
+  uint32_t volume = 0;
+  // A sound server that went away answers nothing: the knob stays.
+  if (!waveOut_.GetVolume(static_cast<uint32_t>(VolumeDevice), volume)) return;
+  uint32_t s = ((volume & 0xFFFF) + (volume >> 16)) >> 9;
+  vol.setLeft(rounding::knobLeftForVolume(s, vollab.left(), vollab.width(), vol.width()));
+}

@@ -1,0 +1,31 @@
+#include "head/head_form.h"
+
+// Expanding and collapsing go by the window's height alone, never by the
+// Playlist command's mark: the two can disagree (the mark is shared with
+// Shuffle's group).
+void THeadForm::showlistExecute() {
+  if (height() == kCollapsedHeight) {
+    setHeight(kExpandedHeight);
+  } else if (height() == kExpandedHeight) {
+    setHeight(kCollapsedHeight);
+  }
+}
+
+// The anchors are stored before the button is looked at.
+void THeadForm::mooveMouseDown(forms::MouseButton button, int x, int y) {
+  DragStartX = x;
+  DragStartY = y;
+  if (button == forms::MouseButton::Left) following_ = true;
+}
+
+// X and Y are relative to the grip's current place, which moves with the
+// window, so the point first grabbed stays under the pointer.
+void THeadForm::mooveMouseMove(int x, int y) {
+  if (!following_) return;
+  setLeft(left() + x - DragStartX);
+  setTop(top() + y - DragStartY);
+}
+
+void THeadForm::mooveMouseUp(forms::MouseButton button, int, int) {
+  if (button == forms::MouseButton::Left) following_ = false;
+}

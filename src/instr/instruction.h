@@ -1,0 +1,26 @@
+// The instruction window: a borderless picture naming the header's controls,
+// shown modally from the about menu and hidden again by its Close zone.
+#pragma once
+
+#include "forms/control.h"
+#include "forms/form.h"
+#include "forms/platform.h"
+
+class Tinstruction : public forms::Form {
+ public:
+  explicit Tinstruction(forms::Platform& platform);
+
+  // Shows the window modally at its designed place; returns its modal result.
+  int ShowModal();
+
+  void closebutClick() { setModalResult(1); }
+  void helpbutClick() {}
+
+  forms::Shape Shape1;
+  forms::Picture Image1;
+  forms::Zone helpbut;
+  forms::Zone closebut;
+
+ private:
+  forms::Platform& platform_;
+};

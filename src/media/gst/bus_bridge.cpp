@@ -1,0 +1,133 @@
+#include "media/gst/bus_bridge.h"
+
+#include <gst/gst.h>
+
+namespace media {
+
+namespace {
+
+GstBusSyncReply syncHandler(GstBus*, GstMessage* message, gpointer bridge) {
+  static_cast<BusBridge*>(bridge)->take(message);
+  // Nobody pops the bus: a message kept there would only pile up.
+  return GST_BUS_DROP;
+}
+
+std::string errorText(GstMessage* message) {
+  GError* error = nullptr;
+  gchar* debug = nullptr;
+  gst_message_parse_error(message, &error, &debug);
+  std::string text = error != nullptr ? error->message : "unknown error";
+  g_clear_error(&error);
+  g_free(debug);
+  return text;
+}
+
+}  // namespace
+
+BusBridge::BusBridge(GstElement* pipeline, PostFunction post, Handler handler)
+    : pipeline_(pipeline), post_(std::move(post)), handler_(std::move(handler)) {
+  GstBus* bus = gst_element_get_bus(pipeline_);
+  gst_bus_set_sync_handler(bus, syncHandler, this, nullptr);
+  gst_object_unref(bus);
+}
+
+BusBridge::~BusBridge() {
+  GstBus* bus = gst_element_get_bus(pipeline_);
+  gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+  gst_object_unref(bus);
+}
+
+void BusBridge::take(GstMessage* message) {
+  switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_EOS:
+      post(BusEvent::RanOut, file([this] { at_end_ = true; }));
+      break;
+    case GST_MESSAGE_ERROR: {
+      std::string text = errorText(message);
+      post(BusEvent::Failed, file([&] {
+             if (!failed_) error_ = std::move(text);
+             failed_ = true;
+           }));
+      break;
+    }
+    case GST_MESSAGE_ASYNC_DONE:
+      // Only the pipeline's own message means that all of it has prerolled.
+      if (GST_MESSAGE_SRC(message) == GST_OBJECT_CAST(pipeline_)) file([this] { prerolled_ = true; });
+      break;
+    case GST_MESSAGE_DURATION_CHANGED:
+      file([this] { duration_changed_ = true; });
+      break;
+    case GST_MESSAGE_CLOCK_LOST:
+      post(BusEvent::ClockLost, file([] {}));
+      break;
+    default:
+      break;
+  }
+}
+
+uint64_t BusBridge::file(const std::function<void()>& change) {
+  uint64_t epoch = 0;
+  {
+    std::lock_guard lock(mutex_);
+    change();
+    epoch = epoch_;
+  }
+  changed_.notify_all();
+  return epoch;
+}
+
+void BusBridge::post(BusEvent event, uint64_t epoch) {
+  post_([handler = handler_, event, epoch] { handler(event, epoch); });
+}
+
+void BusBridge::reset() {
+  std::lock_guard lock(mutex_);
+  ++epoch_;
+  prerolled_ = at_end_ = failed_ = duration_changed_ = false;
+  error_.clear();
+}
+
+void BusBridge::advance(bool flushed) {
+  std::lock_guard lock(mutex_);
+  ++epoch_;
+  if (flushed) at_end_ = false;
+}
+
+uint64_t BusBridge::epoch() const {
+  std::lock_guard lock(mutex_);
+  return epoch_;
+}
+
+void BusBridge::arm() {
+  std::lock_guard lock(mutex_);
+  prerolled_ = false;
+}
+
+BusBridge::Settled BusBridge::waitSettled(std::chrono::milliseconds bound) {
+  std::unique_lock lock(mutex_);
+  bool settled = changed_.wait_for(lock, bound, [this] { return prerolled_ || failed_; });
+  if (failed_) return Settled::Failed;
+  return settled ? Settled::Done : Settled::TimedOut;
+}
+
+bool BusBridge::atEnd() const {
+  std::lock_guard lock(mutex_);
+  return at_end_;
+}
+
+bool BusBridge::failed() const {
+  std::lock_guard lock(mutex_);
+  return failed_;
+}
+
+std::string BusBridge::error() const {
+  std::lock_guard lock(mutex_);
+  return error_;
+}
+
+bool BusBridge::takeDurationChanged() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(duration_changed_, false);
+}
+
+}  // namespace media

@@ -1,0 +1,87 @@
+// Carries the playbin's bus messages from GStreamer's threads to the device.
+//
+// GStreamer posts messages on its streaming threads (and the sound server's).
+// A sync handler, run on whichever thread posts, files each message here under
+// one mutex and, for the ones that end a play, posts the device's handler to
+// the user-interface thread through the PostFunction. Nothing waits for a
+// GLib main loop: the program's loop and a test's plain queue serve alike.
+//
+// Every message is stamped with the epoch in force when it was posted. The
+// device opens a new epoch after each operation that changes what is
+// playing, so work posted for an older epoch is known to be stale there.
+// DeviceOpen and the other waits block on the condition variable here.
+//
+// The mutex is never held across a call into GStreamer: a streaming thread
+// may need it while the user-interface thread waits for that thread to stop.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "media/media_device.h"
+
+typedef struct _GstElement GstElement;
+typedef struct _GstMessage GstMessage;
+
+namespace media {
+
+enum class BusEvent { RanOut, Failed, ClockLost };
+
+class BusBridge {
+ public:
+  // Runs on the user-interface thread, in work posted by the sync handler.
+  using Handler = std::function<void(BusEvent, uint64_t epoch)>;
+  enum class Settled { Done, Failed, TimedOut };
+
+  // Installs the sync handler on the pipeline's bus; the destructor removes it.
+  // Destroy the bridge only after the pipeline is in the NULL state.
+  BusBridge(GstElement* pipeline, PostFunction post, Handler handler);
+  ~BusBridge();
+  BusBridge(const BusBridge&) = delete;
+  BusBridge& operator=(const BusBridge&) = delete;
+
+  // The rest is called on the user-interface thread.
+
+  // A new file (or none): forgets everything the old one said.
+  void reset();
+  // A new epoch; after a flushing seek the end of the stream is behind us.
+  void advance(bool flushed);
+  uint64_t epoch() const;
+
+  // Call before a state change or seek that may complete asynchronously, then
+  // waitSettled: it returns when the pipeline has prerolled or failed.
+  void arm();
+  Settled waitSettled(std::chrono::milliseconds bound);
+
+  bool atEnd() const;   // the stream ran out since the last flush
+  bool failed() const;  // an error since the last reset
+  std::string error() const;
+  bool takeDurationChanged();
+
+  // Called by the sync handler, on the thread that posted the message.
+  void take(GstMessage* message);
+
+ private:
+  // Applies a change under the lock, wakes the waiters, returns the epoch.
+  uint64_t file(const std::function<void()>& change);
+  void post(BusEvent event, uint64_t epoch);
+
+  GstElement* pipeline_;
+  PostFunction post_;
+  Handler handler_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  uint64_t epoch_ = 0;
+  bool prerolled_ = false;
+  bool at_end_ = false;
+  bool failed_ = false;
+  bool duration_changed_ = false;
+  std::string error_;
+};
+
+}  // namespace media

@@ -1,0 +1,77 @@
+// The media device on GStreamer: one playbin for the file that is open.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "media/media_device.h"
+
+typedef struct _GstElement GstElement;
+
+namespace media {
+
+class BusBridge;
+class CompletionReport;
+enum class BusEvent;
+
+struct GstMediaOptions {
+  // A gst-launch description of the audio output, e.g. "fakesink sync=true".
+  // Empty: the system's output (autoaudiosink), silent but real-time if none.
+  std::string audio_sink;
+  // Whether a video file may open a window of its own. Without a display
+  // (no DISPLAY or WAYLAND_DISPLAY) it never does and only the sound plays.
+  bool video_window = true;
+  // How long DeviceOpen waits for the file to be ready to play.
+  std::chrono::milliseconds open_timeout{5000};
+};
+
+class GstMediaDevice final : public MediaDevice {
+ public:
+  // post hands the completion report (and the bus's work) to the UI thread.
+  // Throws EMCIDeviceError when GStreamer or its playbin is not available.
+  explicit GstMediaDevice(PostFunction post, GstMediaOptions options = {});
+  ~GstMediaDevice() override;
+  GstMediaDevice(const GstMediaDevice&) = delete;
+  GstMediaDevice& operator=(const GstMediaDevice&) = delete;
+
+  void DeviceOpen() override;
+  void DeviceClose() override;
+  void DevicePlay() override;
+  void DevicePause() override;
+  void DeviceStop() override;
+  void DeviceSeek(int32_t position) override;
+  int32_t DevicePosition() override;
+  int32_t DeviceLength() override;
+  Mode DeviceMode() override;
+
+ private:
+  void requireOpen() const;
+  bool atEnd() const;
+  void preroll();
+  void closePipeline();
+  void pauseAndWait();
+  bool seekAndWait(int32_t position);
+  void onBusEvent(BusEvent event, uint64_t epoch);
+  void ranOut(uint64_t epoch);
+  void breakDown();
+
+  GstMediaOptions options_;
+  GstElement* playbin_ = nullptr;
+  std::unique_ptr<BusBridge> bus_;
+  std::unique_ptr<CompletionReport> report_;
+  // Work posted to the UI thread holds a weak reference: it does nothing once
+  // the device is gone.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+
+  bool open_ = false;
+  Mode mode_ = ModeNotReady;
+  uint64_t opened_epoch_ = 0;  // bus work from before it belongs to an older file
+  int32_t length_ = 0;
+  int32_t last_position_ = 0;  // served when a query cannot answer
+  bool parked_at_end_ = false;  // sought to the length: reads the length until played
+  bool broken_ = false;         // failed while open: stopped, refuses to play
+};
+
+}  // namespace media

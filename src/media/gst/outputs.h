@@ -1,0 +1,21 @@
+// Where the sound and the picture go.
+#pragma once
+
+#include <string>
+
+typedef struct _GstElement GstElement;
+
+namespace media {
+
+// The audio sink for a gst-launch description, or autoaudiosink for an empty
+// one. With no working output at all autoaudiosink settles on a fakesink that
+// keeps to the clock, so a playlist still advances in real time, silently.
+// Throws EMCIDeviceError for a description that does not parse.
+GstElement* makeAudioSink(const std::string& description);
+
+// The video sink: one that opens a window of its own where that is allowed and
+// a display exists, otherwise a fakesink on the clock (the picture is dropped,
+// the sound plays and the entry keeps its real length).
+GstElement* makeVideoSink(bool window_allowed);
+
+}  // namespace media

@@ -1,0 +1,63 @@
+// The media device port: what the engine and the seek bar ask of a player.
+//
+// Every operation runs on the user-interface thread and waits until the
+// device has done it, except DevicePlay, which returns at once and asks for
+// one completion report. The report (OnNotify) is always delivered later, as
+// a posted event on the user-interface thread, never from inside a call.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace media {
+
+// The numbering is fixed: the engine compares against these values.
+enum Mode : int {
+  ModeNotReady = 0,  // no file open
+  ModeStopped = 1,   // open, not playing (also after an entry ran out)
+  ModePlaying = 2,
+  ModeRecording = 3,
+  ModeSeeking = 4,
+  ModePaused = 5,
+  ModeOpen = 6,
+};
+
+class EMCIDeviceError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+inline constexpr const char* kNoDeviceOpen = "No MCI device open";
+
+// Hands a function to the user-interface thread's event queue. Must be safe
+// to call from any thread; the function runs later, in whatever event loop
+// the user-interface thread is in (the main one or a modal box's).
+using PostFunction = std::function<void(std::function<void()>)>;
+
+class MediaDevice {
+ public:
+  virtual ~MediaDevice() = default;
+
+  std::string FileName;   // the file DeviceOpen opens next (bytes, a file name, never a URI)
+  bool AutoOpen = true;   // the engine switches it off; no device here opens by itself
+  std::function<void()> OnNotify;  // completion report; read at delivery time
+
+  // Closes a file still open, opens FileName, waits until it is open.
+  // Throws EMCIDeviceError when it cannot; nothing is open afterwards.
+  virtual void DeviceOpen() = 0;
+  virtual void DeviceClose() = 0;  // never throws; nothing to do when nothing is open
+  // Starts playing from the current position (from the start when the position
+  // equals the length) and asks for a completion report. Throws only when no
+  // file is open.
+  virtual void DevicePlay() = 0;
+  virtual void DevicePause() = 0;
+  virtual void DeviceStop() = 0;               // keeps the position
+  virtual void DeviceSeek(int32_t position) = 0;  // leaves the device stopped
+  virtual int32_t DevicePosition() = 0;        // never throws; meaningless with nothing open
+  virtual int32_t DeviceLength() = 0;          // throws when no file is open
+  virtual Mode DeviceMode() = 0;               // never throws
+};
+
+}  // namespace media

@@ -1,0 +1,69 @@
+// The system output volume on a PulseAudio server, or on PipeWire through its
+// pulse server. Each sink is a device, the default sink first, so device 0
+// follows the desktop's choice of output. Reads come from a cache that the
+// server's events keep current; no call waits on the server, and a missing or
+// vanished server leaves no device rather than a hang.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+#include "volume/wave_out.h"
+
+struct pa_context;
+struct pa_threaded_mainloop;
+
+namespace volume {
+
+class SinkCache;
+
+class PulseWaveOut final : public WaveOut {
+ public:
+  static constexpr std::chrono::milliseconds kDefaultStartupWait{100};
+
+  // Starts connecting as `client_name` and returns at once, so the caller can
+  // go on starting up meanwhile. The first call waits until the sinks are
+  // known, the server is found missing (at once: no server is ever spawned)
+  // or `startup_wait` after construction has passed, whichever comes first.
+  explicit PulseWaveOut(const char* client_name,
+                        std::chrono::milliseconds startup_wait = kDefaultStartupWait);
+  ~PulseWaveOut() override;
+  PulseWaveOut(const PulseWaveOut&) = delete;
+  PulseWaveOut& operator=(const PulseWaveOut&) = delete;
+
+  uint32_t GetNumDevs() override;
+  bool GetDevCaps(uint32_t device, WaveOutCaps& caps) override;
+  bool GetVolume(uint32_t device, uint32_t& volume) override;
+  // Sends the volume and shows it in the cache at once; the server's answer
+  // arrives later. False when it could not be sent.
+  bool SetVolume(uint32_t device, uint32_t volume) override;
+
+ private:
+  struct Callbacks;  // libpulse's entry points
+
+  void Connect(const char* client_name);
+  void OnReady();
+  void OnLost();
+  void OnStartupReply();
+  void WaitForStartup();
+  void EndStartup();
+
+  const std::unique_ptr<SinkCache> cache_;
+  pa_threaded_mainloop* loop_ = nullptr;
+  // Touched only under the mainloop lock:
+  pa_context* context_ = nullptr;
+  std::deque<uint32_t> writes_in_flight_;  // sink indices, in the order sent
+  int startup_replies_pending_ = 0;
+
+  const std::chrono::steady_clock::time_point startup_deadline_;
+  std::atomic<bool> startup_over_{false};
+  std::mutex startup_mutex_;
+  std::condition_variable startup_done_;
+};
+
+}  // namespace volume

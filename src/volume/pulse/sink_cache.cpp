@@ -1,0 +1,98 @@
+#include "volume/pulse/sink_cache.h"
+
+#include <algorithm>
+
+#include "volume/pulse/volume_mapping.h"
+
+namespace volume {
+
+void SinkCache::Update(const SinkReport& report) {
+  std::lock_guard lock(mutex_);
+  Sink* sink = Find(report.index);
+  if (!sink) {
+    sinks_.push_back({report, FromSinkVolume(report.volume, report.map), 0});
+    Order();
+    return;
+  }
+  const pa_cvolume shown = sink->report.volume;
+  sink->report = report;
+  if (sink->writes_in_flight > 0) {
+    sink->report.volume = shown;
+  } else {
+    sink->wave_volume = FromSinkVolume(report.volume, report.map);
+  }
+}
+
+void SinkCache::Remove(uint32_t index) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(sinks_, [&](const Sink& sink) { return sink.report.index == index; });
+}
+
+void SinkCache::SetDefaultSink(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  default_sink_ = name;
+  Order();
+}
+
+void SinkCache::Clear() {
+  std::lock_guard lock(mutex_);
+  sinks_.clear();
+  default_sink_.clear();
+}
+
+size_t SinkCache::Count() const {
+  std::lock_guard lock(mutex_);
+  return sinks_.size();
+}
+
+bool SinkCache::Description(size_t device, std::string& description) const {
+  std::lock_guard lock(mutex_);
+  if (device >= sinks_.size()) return false;
+  const SinkReport& report = sinks_[device].report;
+  description = report.description.empty() ? report.name : report.description;
+  return true;
+}
+
+bool SinkCache::Read(size_t device, uint32_t& wave_volume) const {
+  std::lock_guard lock(mutex_);
+  if (device >= sinks_.size()) return false;
+  wave_volume = sinks_[device].wave_volume;
+  return true;
+}
+
+std::optional<SinkWrite> SinkCache::BeginWrite(size_t device, uint32_t wave_volume) {
+  std::lock_guard lock(mutex_);
+  if (device >= sinks_.size()) return std::nullopt;
+  Sink& sink = sinks_[device];
+  const pa_cvolume volume = ToSinkVolume(wave_volume, sink.report.map);
+  if (!pa_cvolume_valid(&volume)) return std::nullopt;  // a sink without channels
+  sink.report.volume = volume;
+  sink.wave_volume = FromSinkVolume(volume, sink.report.map);
+  ++sink.writes_in_flight;
+  return SinkWrite{sink.report.index, volume};
+}
+
+bool SinkCache::EndWrite(uint32_t index) {
+  std::lock_guard lock(mutex_);
+  Sink* sink = Find(index);
+  if (!sink) return false;
+  if (sink->writes_in_flight > 0) --sink->writes_in_flight;
+  return sink->writes_in_flight == 0;
+}
+
+SinkCache::Sink* SinkCache::Find(uint32_t index) {
+  const auto it = std::find_if(sinks_.begin(), sinks_.end(),
+                               [&](const Sink& sink) { return sink.report.index == index; });
+  return it == sinks_.end() ? nullptr : &*it;
+}
+
+void SinkCache::Order() {
+  std::sort(sinks_.begin(), sinks_.end(), [&](const Sink& a, const Sink& b) {
+    const bool a_default = a.report.name == default_sink_;
+    const bool b_default = b.report.name == default_sink_;
+    if (a_default != b_default) return a_default;
+    return a.report.index < b.report.index;
+  });
+}
+
+}  // namespace volume

@@ -1,0 +1,70 @@
+// The sound server's sinks as the player sees them, in device order: the
+// default sink first, then the others by their server index. The libpulse
+// thread fills it from the server's reports; the player's thread reads and
+// writes it. One mutex guards it, and no method waits on anything else while
+// holding it, so a read costs a lock and a copy, never a server round trip.
+#pragma once
+
+#include <pulse/channelmap.h>
+#include <pulse/def.h>
+#include <pulse/volume.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace volume {
+
+// What the server said about one sink.
+struct SinkReport {
+  uint32_t index = PA_INVALID_INDEX;
+  std::string name;
+  std::string description;
+  pa_channel_map map{};
+  pa_cvolume volume{};
+};
+
+// A volume to send to the server for the sink with this index.
+struct SinkWrite {
+  uint32_t index = PA_INVALID_INDEX;
+  pa_cvolume volume{};
+};
+
+class SinkCache {
+ public:
+  // A new sink, or news of a known one. While a write to that sink is on its
+  // way, the report's volume predates the write and is not taken.
+  void Update(const SinkReport& report);
+  void Remove(uint32_t index);
+  void SetDefaultSink(const std::string& name);
+  void Clear();
+
+  size_t Count() const;
+  bool Description(size_t device, std::string& description) const;
+  bool Read(size_t device, uint32_t& wave_volume) const;
+  // Shows `wave_volume` on the device at once, as the server will report it,
+  // and returns what to send; nothing for a device that is not there.
+  std::optional<SinkWrite> BeginWrite(size_t device, uint32_t wave_volume);
+  // The server answered a write to this sink (or it was never sent). True when
+  // no other write to it is on its way: a fresh report is then worth asking for.
+  bool EndWrite(uint32_t index);
+
+ private:
+  struct Sink {
+    SinkReport report;
+    uint32_t wave_volume = 0;
+    int writes_in_flight = 0;
+  };
+
+  Sink* Find(uint32_t index);
+  void Order();
+
+  mutable std::mutex mutex_;
+  std::vector<Sink> sinks_;
+  std::string default_sink_;
+};
+
+}  // namespace volume

@@ -1,0 +1,69 @@
+// What the tests need around a real sound server: pactl as an outside witness,
+// bounded waits for news to arrive, and private servers of their own.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace volume::testing {
+
+// Runs pactl with these arguments in the current environment; its standard
+// output, or nothing when it fails.
+std::optional<std::string> Pactl(const std::string& arguments);
+// A sink's channel volumes as pactl reports them, in channel order.
+std::vector<uint32_t> SinkChannels(const std::string& sink);
+std::string SinkDescription(const std::string& sink);
+
+// Polls every 10 ms until `done` holds or `limit` has passed; says which.
+bool WaitFor(const std::function<bool()>& done,
+             std::chrono::milliseconds limit = std::chrono::milliseconds(1000));
+
+// A temporary folder with an empty pulse runtime folder and home inside, set
+// as this process's environment until destruction, when both go.
+class PrivateEnvironment {
+ public:
+  PrivateEnvironment();
+  ~PrivateEnvironment();
+  PrivateEnvironment(const PrivateEnvironment&) = delete;
+  PrivateEnvironment& operator=(const PrivateEnvironment&) = delete;
+
+  std::filesystem::path runtime() const { return dir_ / "pulse-runtime"; }
+  std::filesystem::path dir() const { return dir_; }
+
+ private:
+  std::filesystem::path dir_;
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+struct NullSink {
+  std::string name;
+  std::string description;  // one word
+};
+
+// A PulseAudio server with these null sinks, the first the default, in a
+// private environment; killed (as a crash would end it) at Kill or destruction.
+class PrivateServer {
+ public:
+  explicit PrivateServer(const std::vector<NullSink>& sinks);
+  ~PrivateServer();
+  PrivateServer(const PrivateServer&) = delete;
+  PrivateServer& operator=(const PrivateServer&) = delete;
+
+  bool started() const { return started_; }
+  void Kill();
+
+ private:
+  PrivateEnvironment environment_;
+  pid_t pid_ = -1;
+  bool started_ = false;
+};
+
+}  // namespace volume::testing

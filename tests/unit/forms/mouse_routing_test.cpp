@@ -1,0 +1,155 @@
+// The mouse rules every drag and click of the program rests on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "forms/control.h"
+#include "forms/dispatch.h"
+#include "forms/double_click.h"
+#include "forms/form.h"
+
+namespace {
+
+using forms::MouseButton;
+
+const char* buttonName(MouseButton b) {
+  return b == MouseButton::Left ? "L" : b == MouseButton::Right ? "R" : "M";
+}
+
+// Two overlapping zones under a form; every handler writes a line to a log.
+struct Routing : ::testing::Test {
+  forms::Form form{"form", {0, 0, 200, 100}};
+  forms::Zone lower{form, "lower", {10, 10, 50, 50}};
+  forms::Zone upper{form, "upper", {40, 40, 50, 50}};  // drawn later: on top
+  std::vector<std::string> log;
+
+  void SetUp() override {
+    for (forms::Zone* zone : {&lower, &upper}) {
+      std::string n = zone->name();
+      zone->OnMouseDown = [this, n](MouseButton b, int x, int y) {
+        log.push_back(n + " down " + buttonName(b) + " " + std::to_string(x) + "," + std::to_string(y));
+      };
+      zone->OnMouseMove = [this, n](int x, int y) {
+        log.push_back(n + " move " + std::to_string(x) + "," + std::to_string(y));
+      };
+      zone->OnMouseUp = [this, n](MouseButton b, int x, int y) {
+        log.push_back(n + " up " + buttonName(b) + " " + std::to_string(x) + "," + std::to_string(y));
+      };
+      zone->OnClick = [this, n] { log.push_back(n + " click"); };
+    }
+  }
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(Routing, TopmostVisibleControlGetsThePressWithOffsetsFromItsCorner) {
+  form.mouseDown(MouseButton::Right, 45, 45);
+  upper.setVisible(false);
+  form.mouseDown(MouseButton::Right, 45, 45);
+  EXPECT_EQ(log, (Log{"upper down R 5,5", "lower down R 35,35"}));
+  EXPECT_EQ(form.controlAt(5, 5), nullptr);
+  EXPECT_EQ(form.controlAt(200, 50), nullptr) << "outside the client area";
+}
+
+TEST_F(Routing, LeftPressCapturesMovesAndReleaseWhereverThePointerGoes) {
+  form.mouseDown(MouseButton::Left, 20, 20);
+  form.mouseMove(150, 90);
+  form.mouseMove(-30, 500);
+  form.mouseUp(MouseButton::Left, -30, 500);
+  EXPECT_EQ(log, (Log{"lower down L 10,10", "lower move 140,80", "lower move -40,490",
+                      "lower up L -40,490"}));
+  EXPECT_EQ(form.captured(), nullptr);
+}
+
+TEST_F(Routing, RightPressCapturesNothing) {
+  form.mouseDown(MouseButton::Right, 20, 20);
+  form.mouseMove(45, 45);
+  form.mouseMove(150, 90);  // over no control
+  form.mouseUp(MouseButton::Right, 45, 45);
+  EXPECT_EQ(log, (Log{"lower down R 10,10", "upper move 5,5", "upper up R 5,5"}));
+}
+
+TEST_F(Routing, ClickNeedsLeftPressAndReleaseOverTheSameControl) {
+  struct Case {
+    MouseButton button;
+    int releaseX, releaseY;
+    bool clicked;
+  } cases[] = {
+      {MouseButton::Left, 25, 25, true},     // released where pressed
+      {MouseButton::Left, 55, 55, true},     // over the zone on top, still inside the pressed one
+      {MouseButton::Left, 150, 90, false},   // moved off and released elsewhere
+      {MouseButton::Right, 25, 25, false},   // the right button never clicks
+      {MouseButton::Middle, 25, 25, false},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    form.mouseDown(c.button, 20, 20);
+    form.mouseUp(c.button, c.releaseX, c.releaseY);
+    bool clicked = std::find(log.begin(), log.end(), "lower click") != log.end();
+    EXPECT_EQ(clicked, c.clicked) << buttonName(c.button) << " released at " << c.releaseX;
+  }
+}
+
+TEST_F(Routing, TheSecondPressOfADoubleClickClicksNothing) {
+  int doubles = 0;
+  lower.OnDblClick = [&] { ++doubles; };
+  form.mouseDown(MouseButton::Left, 20, 20);
+  form.mouseUp(MouseButton::Left, 20, 20);
+  form.mouseDown(MouseButton::Left, 20, 20, /*doubleClick=*/true);
+  form.mouseUp(MouseButton::Left, 20, 20);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "lower click"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "lower down L 10,10"), 2);
+  EXPECT_EQ(doubles, 1);
+}
+
+TEST_F(Routing, CancelledCaptureDeliversALeftReleaseAtMinusOne) {
+  form.mouseDown(MouseButton::Left, 20, 20);
+  forms::cancelCaptures();
+  form.mouseUp(MouseButton::Left, 20, 20);  // the real release, later: no capture, no click
+  EXPECT_EQ(log, (Log{"lower down L 10,10", "lower up L -1,-1", "lower up L 10,10"}));
+  forms::cancelCaptures();  // nothing captured: nothing delivered
+  EXPECT_EQ(log.size(), 3u);
+}
+
+TEST_F(Routing, AReleaseHandlerMayDetachItself) {
+  lower.OnMouseUp = [this](MouseButton, int, int) {
+    lower.OnMouseUp = nullptr;
+    lower.OnMouseMove = nullptr;
+    log.push_back("detached");
+  };
+  form.mouseDown(MouseButton::Left, 20, 20);
+  form.mouseUp(MouseButton::Left, 20, 20);
+  form.mouseUp(MouseButton::Left, 20, 20);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "detached"), 1);
+}
+
+TEST(Dispatch, AnErrorAHandlerLetsThroughIsReportedAndStopsOnlyThatHandler) {
+  std::vector<std::string> reports;
+  auto previous = forms::setErrorReport([&](const std::string& m) { reports.push_back(m); });
+  forms::Form form{"form", {0, 0, 100, 100}};
+  forms::Zone zone{form, "zone", {0, 0, 10, 10}};
+  bool after = false;
+  zone.OnMouseDown = [&](MouseButton, int, int) {
+    throw std::runtime_error("No MCI device open");
+    after = true;
+  };
+  zone.OnClick = [] { throw 42; };
+  form.mouseDown(MouseButton::Left, 5, 5);
+  form.mouseUp(MouseButton::Left, 5, 5);
+  forms::setErrorReport(previous);
+  EXPECT_FALSE(after);
+  EXPECT_EQ(reports, (std::vector<std::string>{"No MCI device open", "Unknown error"}));
+}
+
+TEST(DoubleClickDetector, SecondNearbyPressInTimeIsDoubleAndTheThirdStartsOver) {
+  forms::DoubleClickDetector d(400, 2);
+  EXPECT_FALSE(d.press(MouseButton::Left, 10, 10, 1000));
+  EXPECT_TRUE(d.press(MouseButton::Left, 12, 9, 1300));
+  EXPECT_FALSE(d.press(MouseButton::Left, 12, 9, 1400)) << "a third press is single again";
+  EXPECT_FALSE(d.press(MouseButton::Left, 12, 9, 1900)) << "too late";
+  EXPECT_FALSE(d.press(MouseButton::Left, 16, 9, 2000)) << "too far";
+  EXPECT_FALSE(d.press(MouseButton::Right, 16, 9, 2100)) << "another button";
+}
+
+}  // namespace

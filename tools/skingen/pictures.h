@@ -1,0 +1,33 @@
+// The pictures the generator makes. Each painter function checks the words it places
+// against their zones through the PlacementLog.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <vector>
+
+#include "art.h"
+
+namespace skingen {
+
+QImage paintHeader(PlacementLog& log);
+QImage paintKnob();
+QImage paintPanel(PlacementLog& log);
+// The annotated header for the instruction window, made from the finished header.
+QImage paintInstruction(const QImage& header, PlacementLog& log);
+
+// The fourteen 16x16 command icons, in their numbered order.
+std::vector<QImage> paintCommandIcons();
+// The 32x32 application icon in sixteen colours (one of them transparent).
+QImage paintAppIcon();
+
+// Baseline JPEG, full-resolution colour, at the given quality.
+bool writeJpeg(const QImage& image, const QString& path, int quality, QString* error);
+
+// Debugging views: the pictures enlarged with their zones outlined, and the main window as
+// the program shows it (labels, knobs and list box laid over the pictures).
+void writeOverlays(const QString& dir, const QImage& header, const QImage& panel,
+                   const QImage& knob, const QImage& instruction);
+
+}  // namespace skingen
