@@ -57,6 +57,7 @@ class Orvane {
 
  private:
   int32_t RandomIndex();
+  int32_t ShuffleNextIndex();
 
   media::MediaDevice& device_;
   forms::ListBox& list_;

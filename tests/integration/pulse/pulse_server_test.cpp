@@ -63,7 +63,7 @@ TEST(PulseServer, AServerThatNeverAnswersIsWaitedForOnlyTheStartupWait) {
 }
 
 TEST(PulseServer, AServerKilledWhileConnectedLeavesNoDeviceAndNoHang) {
-  testing::PrivateServer server({{"orvane_private", "OrvanePrivate"}});
+  testing::PrivateServer server({testing::NullSink{"orvane_private", "OrvanePrivate"}});
   ASSERT_TRUE(server.started());
   PulseWaveOut wave_out("orvane-test", std::chrono::seconds(5));
   ASSERT_EQ(wave_out.GetNumDevs(), 1u);

@@ -1,0 +1,109 @@
+// Transport: play, pause, stop, next, previous and the end of an entry.
+//
+// The engine keeps no playback state beyond CurrentIndex: every decision asks
+// the device for its mode, and every comparison asks afresh, so a mode that
+// changes between two questions of one operation (an entry running out at
+// that moment) is seen by the later question only.
+#include <random>
+
+#include "advplayer/orvane.h"
+
+using media::ModeNotReady;
+using media::ModePaused;
+using media::ModePlaying;
+using media::ModeStopped;
+
+int32_t Orvane::RandomIndex() {
+  std::uniform_int_distribution<int32_t> pick(0, static_cast<int32_t>(Paths_.size()) - 1);
+  return pick(random_);
+}
+
+// Any entry but the current one; when the current one is the only entry,
+// that one again, so the draw always ends.
+int32_t Orvane::ShuffleNextIndex() {
+  if (Paths_.size() == 1 && CurrentIndex == 0) return 0;
+  int32_t next;
+  do {
+    next = RandomIndex();
+  } while (next == CurrentIndex);
+  return next;
+}
+
+void Orvane::PlayIndex(int32_t index) {
+  CurrentIndex = index;
+  status_.setText("Playing");
+  list_.setItemIndex(index);
+  title_.setText(list_.line(index));  // an index that names no entry stops here
+  device_.DeviceClose();
+  device_.FileName = std::string(Paths_[static_cast<size_t>(index)]);
+  try {
+    device_.DeviceOpen();
+    device_.DevicePlay();
+  } catch (const media::EMCIDeviceError&) {
+    platform_.errorBox("Ошибка открытия файла:");
+  }
+}
+
+void Orvane::PlayPressed() {
+  if (device_.DeviceMode() != ModePlaying && device_.DeviceMode() != ModePaused) {
+    if (Paths_.empty()) {
+      platform_.errorBox("No files in playlist");
+    } else if (Shuffle) {
+      PlayIndex(RandomIndex());
+    } else {
+      int selected = list_.itemIndex();
+      PlayIndex(selected == -1 ? 0 : selected);
+    }
+  } else if (device_.DeviceMode() == ModePaused) {
+    TogglePause();
+  } else if (device_.DeviceMode() == ModePlaying) {
+    // The playlist may have been cleared while the entry plays on.
+    if (!Paths_.empty()) PlayIndex(CurrentIndex);
+  }
+}
+
+void Orvane::TogglePause() {
+  if (device_.DeviceMode() == ModePlaying) {
+    device_.DevicePause();
+    status_.setText("Paused");
+  } else if (device_.DeviceMode() == ModePaused) {
+    device_.DevicePlay();
+    status_.setText("Playing");
+  }
+}
+
+void Orvane::StopPlayback() {
+  if (device_.DeviceMode() == ModePlaying || device_.DeviceMode() == ModeStopped) {
+    device_.DeviceStop();
+    device_.DeviceSeek(0);
+    status_.setText("Stopped");
+    title_.setText("Select file to play");
+  }
+}
+
+void Orvane::NextTrack() {
+  if (device_.DeviceMode() == ModeNotReady || Paths_.empty()) {
+    StopPlayback();
+  } else if (RepeatOne) {
+    PlayIndex(CurrentIndex);
+  } else if (Shuffle) {
+    PlayIndex(ShuffleNextIndex());
+  } else if (CurrentIndex != list_.count() - 1) {
+    PlayIndex(CurrentIndex + 1);
+  } else if (RepeatAll) {
+    PlayIndex(0);
+  } else {
+    StopPlayback();
+  }
+}
+
+void Orvane::PrevTrack() {
+  if (device_.DeviceMode() != ModeNotReady && !Paths_.empty() && CurrentIndex != 0) {
+    PlayIndex(CurrentIndex - 1);
+  }
+}
+
+void Orvane::DeviceNotify() {
+  int32_t position = device_.DevicePosition();
+  if (position == device_.DeviceLength()) NextTrack();
+}
