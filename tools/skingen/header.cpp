@@ -177,8 +177,6 @@ void paintTransportButtons(QImage& img, PlacementLog& log) {
   };
   {
     QPainter p(&img);
-    // A shallow well holds the three buttons together.
-    engravedFrame(p, QRectF(263, 76, 77, 62), 4);
     for (const Button& b : buttons) buttonFace(p, b.face, 4);
   }
   const TextStyle style{QBrush(kNavy), std::nullopt, {}, QColor(255, 255, 255, 170), QPoint(0, 1)};

@@ -43,16 +43,17 @@ std::vector<Callout> callouts() {
   const qreal leftEdge = kHeaderAt.x(), rightEdge = kHeaderAt.x() + head::kSize.width();
   const qreal rightColumn = rightEdge + 14, leftColumn = leftEdge - 12;
   return {
-      // Along the top bar.
-      {"Head menu", {onHeader(60, 0).x(), top - 22}, centre, {onHeader(60, -16), onHeader(60, 10)}},
-      {"Options menu", {onHeader(149, 0).x(), top - 22}, centre,
-       {onHeader(149, -16), onHeader(149, 9)}},
+      // Along the top bar, the captions in two staggered rows; the dots stop just above
+      // the words and marks so as not to hide them.
+      {"Head menu", {onHeader(60, 0).x(), top - 22}, centre, {onHeader(60, -16), onHeader(60, 1)}},
+      {"Options menu", {onHeader(149, 0).x(), top - 48}, centre,
+       {onHeader(149, -42), onHeader(149, 1)}},
       {"About menu", {onHeader(225, 0).x(), top - 22}, centre,
-       {onHeader(225, -16), onHeader(225, 9)}},
+       {onHeader(225, -16), onHeader(225, 1)}},
       {"Minimise", {onHeader(304, 0).x(), top - 48}, centre,
-       {onHeader(304, -42), onHeader(304, 8)}},
+       {onHeader(304, -42), onHeader(304, 0.5)}},
       {"Close program", {rightColumn, top - 22}, left,
-       {{rightColumn - 5, top - 22}, onHeader(325, -22), onHeader(325, 8)}},
+       {{rightColumn - 5, top - 22}, onHeader(325, -22), onHeader(325, 0.5)}},
       // Down the right side.
       {"Track name", {rightColumn, onHeader(0, 48).y()}, left,
        {{rightColumn - 5, onHeader(0, 48).y()}, onHeader(300, 48)}},
@@ -68,7 +69,7 @@ std::vector<Callout> callouts() {
       {"Repeat indicator", {leftColumn, onHeader(0, 114).y()}, right,
        {{leftColumn + 5, onHeader(0, 114).y()}, onHeader(9, 114)}},
       {"Show playlist", {leftColumn, onHeader(0, 131).y()}, right,
-       {{leftColumn + 5, onHeader(0, 131).y()}, onHeader(14, 131)}},
+       {{leftColumn + 5, onHeader(0, 131).y()}, onHeader(9, 131)}},
       {"Status indicator", {leftColumn, bottom + 12}, right,
        {{leftColumn + 5, bottom + 12}, onHeader(92, 154), onHeader(92, 106)}},
       // Under the header.

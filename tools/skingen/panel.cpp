@@ -66,14 +66,15 @@ void paintButtons(QImage& img, PlacementLog& log) {
                             {panel::savebut, "Save"},
                             {panel::loadbut, "Load"},
                             {panel::newbut, "New"}};
-  // The five zones all overlap on rows 536..543 of the window (Save is only that tall):
-  // the words share that line, so they read as one row and each lies inside its zone.
-  const qreal line = 540 - panel::kOrigin.y();
+  // The five zones all overlap on rows 536..543 of the window, which is all of Save's
+  // zone: the words share one line whose letters cover just those rows, so they read as
+  // one row and each lies inside its zone.
+  const qreal line = 541 - panel::kOrigin.y();
   {
     QPainter p(&img);
     for (const Button& b : buttons) {
       const QRect zone = toPanel(b.zone);
-      buttonFace(p, QRectF(zone.left(), line - 7, zone.width(), 14), 3);
+      buttonFace(p, QRectF(zone.left(), line - 8, zone.width(), 15), 3);
     }
   }
   const TextStyle style{QBrush(kNavy), std::nullopt, {}, QColor(255, 255, 255, 170), QPoint(0, 1)};

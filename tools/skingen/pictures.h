@@ -28,6 +28,7 @@ bool writeJpeg(const QImage& image, const QString& path, int quality, QString* e
 // Debugging views: the pictures enlarged with their zones outlined, and the main window as
 // the program shows it (labels, knobs and list box laid over the pictures).
 void writeOverlays(const QString& dir, const QImage& header, const QImage& panel,
-                   const QImage& knob, const QImage& instruction);
+                   const QImage& knob, const QImage& instruction,
+                   const std::vector<QImage>& icons, const QImage& appIcon);
 
 }  // namespace skingen

@@ -2,6 +2,8 @@
 
 #include <gst/gst.h>
 
+#include <utility>
+
 namespace media {
 
 namespace {

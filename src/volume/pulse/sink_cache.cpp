@@ -31,7 +31,6 @@ void SinkCache::Remove(uint32_t index) {
 void SinkCache::SetDefaultSink(const std::string& name) {
   std::lock_guard lock(mutex_);
   default_sink_ = name;
-  Order();
 }
 
 void SinkCache::Clear() {

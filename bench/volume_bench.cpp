@@ -1,0 +1,54 @@
+// The volume half of the player's 50 ms tick reads the output volume: it must
+// cost far less than a tick. Needs a sound server with a sink, as the tests do.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+#include "volume/pulse/pulse_wave_out.h"
+
+namespace {
+
+volume::PulseWaveOut& Connected() {
+  static volume::PulseWaveOut wave_out("orvane-bench", std::chrono::seconds(5));
+  return wave_out;
+}
+
+void BM_GetVolume(benchmark::State& state) {
+  volume::PulseWaveOut& wave_out = Connected();
+  if (wave_out.GetNumDevs() == 0) {
+    state.SkipWithError("no sound server with a sink");
+    return;
+  }
+  uint32_t volume = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(wave_out.GetVolume(0, volume));
+    benchmark::DoNotOptimize(volume);
+  }
+}
+BENCHMARK(BM_GetVolume);
+
+// What a slider drag costs the caller: the cache update and queueing the
+// request; sending and the server's answer happen in the libpulse thread.
+// A fixed count keeps the server's backlog small.
+void BM_SetVolume(benchmark::State& state) {
+  volume::PulseWaveOut& wave_out = Connected();
+  if (wave_out.GetNumDevs() == 0) {
+    state.SkipWithError("no sound server with a sink");
+    return;
+  }
+  uint32_t level = 0;
+  for (auto _ : state) {
+    const uint32_t channel = (level++ & 0xFF) * 256;
+    benchmark::DoNotOptimize(wave_out.SetVolume(0, channel | channel << 16));
+  }
+  state.PauseTiming();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let the server catch up
+  state.ResumeTiming();
+}
+BENCHMARK(BM_SetVolume)->Iterations(20000);
+
+}  // namespace
+
+BENCHMARK_MAIN();

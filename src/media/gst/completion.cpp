@@ -1,0 +1,51 @@
+// What the bus's posted work does on the user-interface thread: the end of an
+// entry, a failure while open, a lost clock.
+#include <gst/gst.h>
+
+#include "media/gst/bus_bridge.h"
+#include "media/gst/completion_report.h"
+#include "media/gst/gst_media_device.h"
+#include "media/gst/position.h"
+
+namespace media {
+
+void GstMediaDevice::onBusEvent(BusEvent event, uint64_t epoch) {
+  if (!open_ || epoch < opened_epoch_) return;  // about a file that has been closed
+  switch (event) {
+    case BusEvent::RanOut:
+      ranOut(epoch);
+      break;
+    case BusEvent::Failed:
+      breakDown();
+      break;
+    case BusEvent::ClockLost:
+      // The clock's provider went away: PAUSED and back picks a new one.
+      if (mode_ != ModePlaying || broken_) break;
+      gst_element_set_state(playbin_, GST_STATE_PAUSED);
+      gst_element_set_state(playbin_, GST_STATE_PLAYING);
+      break;
+  }
+}
+
+// The report of the play that ran out is delivered here, after the device is
+// stopped at its length. A command given since then has cut that play short
+// and sent its report already.
+void GstMediaDevice::ranOut(uint64_t epoch) {
+  if (epoch != bus_->epoch()) return;
+  mode_ = ModeStopped;
+  gst_element_set_state(playbin_, GST_STATE_PAUSED);  // lets the sound stream rest
+  report_->deliverNow();
+}
+
+// An error while the file is open ends what it was doing: the device stays
+// open and stopped where it was, refuses to play, and a pending report goes.
+void GstMediaDevice::breakDown() {
+  if (broken_) return;
+  if (auto position = queryPositionMs(playbin_)) last_position_ = *position;
+  gst_element_set_state(playbin_, GST_STATE_READY);
+  broken_ = true;
+  mode_ = ModeStopped;
+  report_->deliverNow();
+}
+
+}  // namespace media

@@ -1,0 +1,132 @@
+// Opening and closing: the playbin, the file's URI, and the wait for preroll.
+#include "media/gst/gst_media_device.h"
+
+#include <gst/gst.h>
+
+#include "media/gst/bus_bridge.h"
+#include "media/gst/completion_report.h"
+#include "media/gst/outputs.h"
+#include "media/gst/position.h"
+
+namespace media {
+
+namespace {
+
+void initGStreamer() {
+  GError* error = nullptr;
+  if (gst_init_check(nullptr, nullptr, &error)) return;
+  std::string text = error != nullptr ? error->message : "cannot start";
+  g_clear_error(&error);
+  throw EMCIDeviceError("GStreamer: " + text);
+}
+
+// A playlist line is always a file name: "http://x" and "file:///y" name
+// files in the working folder like any other relative path.
+std::string fileUri(const std::string& file_name) {
+  if (file_name.find('\0') != std::string::npos) throw EMCIDeviceError("file name with a NUL byte");
+  GError* error = nullptr;
+  gchar* uri = gst_filename_to_uri(file_name.c_str(), &error);
+  std::string text = error != nullptr ? error->message : "";
+  g_clear_error(&error);
+  if (uri == nullptr) throw EMCIDeviceError("cannot open \"" + file_name + "\": " + text);
+  std::string result = uri;
+  g_free(uri);
+  return result;
+}
+
+bool hasSoundOrPicture(GstElement* playbin) {
+  gint audio = 0, video = 0;
+  g_object_get(playbin, "n-audio", &audio, "n-video", &video, nullptr);
+  return audio + video > 0;
+}
+
+}  // namespace
+
+GstMediaDevice::GstMediaDevice(PostFunction post, GstMediaOptions options)
+    : options_(std::move(options)) {
+  initGStreamer();
+  playbin_ = gst_element_factory_make("playbin", nullptr);
+  if (playbin_ == nullptr) throw EMCIDeviceError("GStreamer has no playbin");
+  gst_object_ref_sink(playbin_);
+  try {
+    g_object_set(playbin_, "audio-sink", makeAudioSink(options_.audio_sink), nullptr);
+  } catch (...) {
+    gst_object_unref(playbin_);
+    throw;
+  }
+  g_object_set(playbin_, "video-sink", makeVideoSink(options_.video_window), nullptr);
+
+  std::weak_ptr<int> alive = alive_;
+  bus_ = std::make_unique<BusBridge>(playbin_, post, [this, alive](BusEvent event, uint64_t epoch) {
+    if (!alive.expired()) onBusEvent(event, epoch);
+  });
+  report_ = std::make_unique<CompletionReport>(post, [this, alive] {
+    if (alive.expired()) return;
+    auto notify = OnNotify;  // a copy: the handler may replace OnNotify or close the device
+    if (notify) notify();
+  });
+}
+
+GstMediaDevice::~GstMediaDevice() {
+  alive_.reset();
+  gst_element_set_state(playbin_, GST_STATE_NULL);
+  bus_.reset();
+  gst_object_unref(playbin_);
+}
+
+void GstMediaDevice::requireOpen() const {
+  if (!open_) throw EMCIDeviceError(kNoDeviceOpen);
+}
+
+void GstMediaDevice::DeviceOpen() {
+  DeviceClose();
+  std::string uri = fileUri(FileName);
+  g_object_set(playbin_, "uri", uri.c_str(), nullptr);
+  bus_->reset();
+  opened_epoch_ = bus_->epoch();
+  preroll();
+  length_ = queryLengthMs(playbin_).value_or(0);
+  last_position_ = 0;
+  parked_at_end_ = broken_ = false;
+  mode_ = ModeStopped;
+  open_ = true;
+}
+
+// Brings the new file to PAUSED, its first picture and sound ready to go.
+// Throws, with nothing left open, when it does not get there in time.
+void GstMediaDevice::preroll() {
+  bus_->arm();
+  GstStateChangeReturn change = gst_element_set_state(playbin_, GST_STATE_PAUSED);
+  auto settled = BusBridge::Settled::Done;
+  if (change == GST_STATE_CHANGE_FAILURE) settled = BusBridge::Settled::Failed;
+  if (change == GST_STATE_CHANGE_ASYNC) settled = bus_->waitSettled(options_.open_timeout);
+  if (bus_->failed()) settled = BusBridge::Settled::Failed;
+
+  std::string why;
+  if (settled == BusBridge::Settled::Failed) why = bus_->error();
+  if (settled == BusBridge::Settled::Failed && why.empty()) why = "refused";
+  if (settled == BusBridge::Settled::TimedOut) why = "not ready in time";
+  if (why.empty() && !hasSoundOrPicture(playbin_)) why = "neither sound nor picture";
+  if (why.empty()) return;
+  closePipeline();
+  throw EMCIDeviceError("cannot open \"" + FileName + "\": " + why);
+}
+
+void GstMediaDevice::DeviceClose() {
+  if (!open_) return;
+  report_->cutShort();
+  closePipeline();
+}
+
+// NULL stops every streaming thread and closes the sound stream and the video
+// window; only then may the bus forget the old file.
+void GstMediaDevice::closePipeline() {
+  gst_element_set_state(playbin_, GST_STATE_NULL);
+  bus_->reset();
+  open_ = false;
+  mode_ = ModeNotReady;
+  length_ = last_position_ = 0;
+  parked_at_end_ = broken_ = false;
+}
+
+}  // namespace media

@@ -1,0 +1,98 @@
+// Play, pause, stop and seek: the state changes after a file is open.
+//
+// Each command that ends a play settles its completion report first, then
+// opens a new bus epoch once GStreamer has done its part, so that an end of
+// stream posted before the command cannot be taken for the next play's end.
+#include <gst/gst.h>
+
+#include <algorithm>
+
+#include "media/gst/bus_bridge.h"
+#include "media/gst/completion_report.h"
+#include "media/gst/gst_media_device.h"
+
+namespace media {
+
+namespace {
+
+constexpr std::chrono::milliseconds kStateBound{2000};
+
+}  // namespace
+
+bool GstMediaDevice::atEnd() const { return parked_at_end_ || bus_->atEnd(); }
+
+void GstMediaDevice::DevicePlay() {
+  requireOpen();
+  report_->cutShort();  // another play
+  report_->ask();
+  if (broken_) {
+    report_->cutShort();  // a refusal: the report comes at once, the device stays stopped
+    return;
+  }
+  bool flushed = false;
+  if (atEnd()) {
+    pauseAndWait();
+    flushed = seekAndWait(0);
+    parked_at_end_ = false;
+  }
+  bus_->advance(flushed);
+  if (gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    mode_ = ModeStopped;
+    report_->cutShort();
+    return;
+  }
+  mode_ = ModePlaying;
+}
+
+void GstMediaDevice::DevicePause() {
+  requireOpen();
+  report_->cutShort();
+  if (mode_ == ModePlaying) {
+    pauseAndWait();
+    mode_ = ModePaused;
+  }
+  bus_->advance(false);
+}
+
+void GstMediaDevice::DeviceStop() {
+  requireOpen();
+  report_->cutShort();
+  if (mode_ == ModePlaying) pauseAndWait();
+  mode_ = ModeStopped;
+  bus_->advance(false);
+}
+
+// A seek to the length (or past it) only parks there: the position reads the
+// length and the next play starts from the beginning.
+void GstMediaDevice::DeviceSeek(int32_t position) {
+  requireOpen();
+  report_->cutShort();
+  int32_t length = DeviceLength();
+  int32_t target = std::clamp(position, 0, length);
+  pauseAndWait();
+  mode_ = ModeStopped;
+  parked_at_end_ = target >= length;
+  bool flushed = !parked_at_end_ && seekAndWait(target);
+  bus_->advance(flushed);
+}
+
+void GstMediaDevice::pauseAndWait() {
+  if (broken_) return;
+  bus_->arm();
+  if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_ASYNC)
+    bus_->waitSettled(kStateBound);
+}
+
+// True when the pipeline was flushed: nothing from before can reach the sinks.
+bool GstMediaDevice::seekAndWait(int32_t position) {
+  last_position_ = position;
+  if (broken_) return false;
+  bus_->arm();
+  auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+  if (!gst_element_seek_simple(playbin_, GST_FORMAT_TIME, flags, position * GST_MSECOND))
+    return false;
+  bus_->waitSettled(kStateBound);
+  return true;
+}
+
+}  // namespace media

@@ -1,0 +1,69 @@
+// A device on the test's own event queue, and what each completion report
+// found when it was delivered.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "media/gst/gst_media_device.h"
+#include "ui_queue.h"
+
+using namespace std::chrono_literals;
+
+struct Report {
+  int32_t position;
+  int32_t length;  // -1: DeviceLength threw, nothing was open
+  media::Mode mode;
+};
+
+class DeviceTest : public ::testing::Test {
+ protected:
+  // Real time, no sound card and no window: sound and picture go to clocked
+  // fakesinks unless a test asks for more.
+  static media::GstMediaOptions quiet() {
+    media::GstMediaOptions options;
+    options.audio_sink = "fakesink sync=true";
+    options.video_window = false;
+    return options;
+  }
+
+  void SetUp() override { device = make(quiet()); }
+
+  std::unique_ptr<media::GstMediaDevice> make(media::GstMediaOptions options) {
+    auto made = std::make_unique<media::GstMediaDevice>(ui.poster(), std::move(options));
+    made->AutoOpen = false;
+    made->OnNotify = [this, d = made.get()] { reports.push_back(look(*d)); };
+    return made;
+  }
+
+  static Report look(media::MediaDevice& d) {
+    Report seen{d.DevicePosition(), -1, d.DeviceMode()};
+    try {
+      seen.length = d.DeviceLength();
+    } catch (const media::EMCIDeviceError&) {
+    }
+    return seen;
+  }
+
+  void open(const std::string& path) {
+    device->FileName = path;
+    device->DeviceOpen();
+  }
+
+  bool waitForReports(size_t count, std::chrono::milliseconds timeout = 3s) {
+    return ui.pumpUntil([&] { return reports.size() >= count; }, timeout);
+  }
+
+  UiQueue ui;
+  std::vector<Report> reports;
+  std::unique_ptr<media::GstMediaDevice> device;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Report& r) {
+  return out << "{position " << r.position << ", length " << r.length << ", mode " << r.mode
+             << "}";
+}

@@ -1,0 +1,136 @@
+// Opening: which files open, what a refused open leaves, and how a playlist
+// line becomes a file.
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "device_test.h"
+#include "test_media.h"
+
+namespace fs = std::filesystem;
+using media::EMCIDeviceError;
+
+namespace {
+
+struct BadFile {
+  const char* what;
+  std::function<std::string()> path;
+};
+
+const BadFile kBadFiles[] = {
+    {"missing", [] { return testmedia::folder() + "/no such file.mp3"; }},
+    {"folder", [] { return testmedia::folder(); }},
+    {"empty", [] { return testmedia::bytesFile("empty.wav", ""); }},
+    {"random bytes", [] { return testmedia::bytesFile("noise.mp3", testmedia::randomBytes(20000)); }},
+    {"text named .wav",
+     [] { return testmedia::bytesFile("notes.wav", std::string(40, 'x') + "\nplain text\n"); }},
+    {"zip archive",
+     [] { return testmedia::bytesFile("packed.mp3", "PK\3\4" + testmedia::randomBytes(3000)); }},
+    {"mp3 cut inside its first frame",
+     [] { return testmedia::bytesFile("stub.mp3", testmedia::bytesOf(testmedia::mp3(), 200)); }},
+};
+
+}  // namespace
+
+TEST_F(DeviceTest, RefusedOpenLeavesNothingOpenAndEndsThePlayBefore) {
+  for (const BadFile& bad : kBadFiles) {
+    SCOPED_TRACE(bad.what);
+    open(testmedia::wav());
+    device->DevicePlay();
+    reports.clear();
+
+    device->FileName = bad.path();
+    EXPECT_THROW(device->DeviceOpen(), EMCIDeviceError);
+    EXPECT_EQ(device->DeviceMode(), media::ModeNotReady);
+    EXPECT_THROW(device->DevicePlay(), EMCIDeviceError);
+
+    // The play that the open closed reports once, and finds nothing open.
+    ASSERT_TRUE(waitForReports(1));
+    ui.pumpFor(50ms);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].mode, media::ModeNotReady);
+    EXPECT_EQ(reports[0].length, -1);
+  }
+}
+
+TEST_F(DeviceTest, WithNothingOpenOnlyCloseModeAndPositionAnswer) {
+  auto expectNoDevice = [&] {
+    for (auto command : std::initializer_list<std::function<void()>>{
+             [&] { device->DevicePlay(); }, [&] { device->DevicePause(); },
+             [&] { device->DeviceStop(); }, [&] { device->DeviceSeek(10); },
+             [&] { device->DeviceLength(); }}) {
+      try {
+        command();
+        ADD_FAILURE() << "no error with nothing open";
+      } catch (const EMCIDeviceError& e) {
+        EXPECT_STREQ(e.what(), media::kNoDeviceOpen);
+      }
+    }
+    EXPECT_NO_THROW(device->DeviceClose());
+    EXPECT_NO_THROW(device->DevicePosition());
+    EXPECT_EQ(device->DeviceMode(), media::ModeNotReady);
+  };
+  expectNoDevice();
+  open(testmedia::wav());
+  EXPECT_EQ(device->DeviceMode(), media::ModeStopped);
+  device->DeviceClose();
+  expectNoDevice();
+  ui.pumpFor(20ms);
+  EXPECT_TRUE(reports.empty()) << "no play asked for a report";
+}
+
+namespace {
+
+// Runs the test in a fresh working folder.
+class InFolder {
+ public:
+  InFolder() : old_(fs::current_path()) {
+    fs::path here = fs::path(testmedia::folder()) / ("cwd" + std::to_string(++count_));
+    fs::create_directories(here);
+    fs::current_path(here);
+  }
+  ~InFolder() { fs::current_path(old_); }
+
+ private:
+  fs::path old_;
+  static inline int count_ = 0;
+};
+
+void copyTo(const std::string& from, const fs::path& to) {
+  if (to.has_parent_path()) fs::create_directories(to.parent_path());
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
+// Every name is a file, relative to the working folder when not absolute,
+// whatever it looks like: the device plays the file put there.
+TEST_F(DeviceTest, NamesAreFilesNeverUris) {
+  open(testmedia::wav());
+  const int32_t length = device->DeviceLength();
+  device->DeviceClose();
+
+  const char* const names[] = {
+      "with spaces.wav", "ünïcödé.wav", "bad \xff\xfe bytes.wav", "#hash.wav", "what?.wav",
+      "100%.wav",        "%41.wav",     "http://localhost/x.mp3", "file:///etc/passwd",
+  };
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    InFolder here;
+    fs::path relative(name);
+    copyTo(testmedia::wav(), relative.lexically_normal());
+    open(name);
+    EXPECT_EQ(device->DeviceLength(), length);
+    open((fs::current_path() / relative).string());  // the same, absolute
+    EXPECT_EQ(device->DeviceLength(), length);
+    device->DeviceClose();
+  }
+}
+
+TEST_F(DeviceTest, AUriToAFileThatExistsIsNotOpened) {
+  InFolder here;
+  device->FileName = "file://" + testmedia::wav();
+  EXPECT_THROW(device->DeviceOpen(), EMCIDeviceError);
+  EXPECT_EQ(device->DeviceMode(), media::ModeNotReady);
+}

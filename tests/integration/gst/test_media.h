@@ -1,0 +1,26 @@
+// Media the tests make for themselves with GStreamer, each on first use,
+// in a temporary folder that is removed when the test process ends.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace testmedia {
+
+std::string folder();
+
+// Sound is a sine at 44.1 kHz, stereo; lengths are nominal.
+std::string wav();      // 0.5 s
+std::string longWav();  // 1.2 s
+std::string mp3();      // 0.5 s
+std::string mp2();      // 0.5 s
+std::string avi();      // 0.5 s, 176x144 JPEG pictures with sound
+std::string cutMp3();   // a 1.2 s MP3 cut after half of its bytes: still plays
+
+// A file with exactly these bytes; random ones come from a fixed seed.
+std::string bytesFile(const std::string& name, const std::string& bytes);
+std::string randomBytes(std::size_t size);
+// The first bytes of a file (all of them by default).
+std::string bytesOf(const std::string& path, std::size_t count = std::string::npos);
+
+}  // namespace testmedia

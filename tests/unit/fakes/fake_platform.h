@@ -1,0 +1,125 @@
+// A scripted desktop for tests: records the boxes shown, answers dialogs from
+// a script, and records popups and modal showings. Every modal call first
+// cancels the mouse capture, as a real modal window does, records itself,
+// then runs `whileModal`, which stands for events arriving in the box's loop.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "forms/form.h"
+#include "forms/platform.h"
+#include "forms/popup_menu.h"
+
+class FakePlatform : public forms::Platform {
+ public:
+  struct Box {
+    enum Kind { Error, Message } kind;
+    std::string text;
+    bool operator==(const Box&) const = default;
+  };
+  struct Popup {
+    std::string menu;
+    int x, y;
+  };
+
+  std::vector<Box> boxes;  // error boxes and plain messages, in order
+  std::vector<forms::OpenDialog> openShown;  // each open dialog as it was shown
+  std::vector<forms::SaveDialog> saveShown;
+  std::vector<Popup> popups;
+  std::vector<std::string> modalForms;
+
+  // Answers, one per showing; a missing answer cancels.
+  std::deque<std::optional<std::vector<std::string>>> openAnswers;
+  std::deque<std::optional<std::string>> saveAnswers;
+  std::deque<std::string> popupChoices;  // the name of the item to choose; "" for none
+  std::deque<int> modalResults;          // missing: the form's own modal result
+
+  std::function<void()> whileModal;  // runs inside every modal call
+
+  std::vector<std::string> errors() const { return texts(Box::Error); }
+  std::vector<std::string> messages() const { return texts(Box::Message); }
+
+  bool execute(forms::OpenDialog& dialog) override {
+    forms::cancelCaptures();
+    openShown.push_back(dialog);
+    runWhileModal();
+    std::optional<std::vector<std::string>> answer = next(openAnswers);
+    if (!answer || answer->empty()) return false;
+    dialog.files = *answer;
+    dialog.fileName = answer->front();
+    return true;
+  }
+  bool execute(forms::SaveDialog& dialog) override {
+    forms::cancelCaptures();
+    saveShown.push_back(dialog);
+    runWhileModal();
+    std::optional<std::string> answer = next(saveAnswers);
+    if (!answer) return false;
+    dialog.fileName = *answer;
+    return true;
+  }
+  void errorBox(const std::string& text) override {
+    forms::cancelCaptures();
+    boxes.push_back({Box::Error, text});
+    runWhileModal();
+  }
+  void showMessage(const std::string& text) override {
+    forms::cancelCaptures();
+    boxes.push_back({Box::Message, text});
+    runWhileModal();
+  }
+  void popup(const forms::PopupMenu& menu, int screenX, int screenY) override {
+    forms::cancelCaptures();
+    popups.push_back({menu.name, screenX, screenY});
+    runWhileModal();
+    std::string choice = popupChoices.empty() ? "" : popupChoices.front();
+    if (!popupChoices.empty()) popupChoices.pop_front();
+    for (const forms::MenuItem* item : menu.shownItems()) {
+      if (!choice.empty() && item->name == choice) {
+        forms::PopupMenu::choose(*item);
+        break;
+      }
+    }
+  }
+  int showModal(forms::Form& form) override {
+    forms::cancelCaptures();
+    modalForms.push_back(form.name());
+    runWhileModal();
+    if (modalResults.empty()) return form.modalResult();
+    int result = modalResults.front();
+    modalResults.pop_front();
+    return result;
+  }
+
+ private:
+  // A box opened from inside the hook does not run it again.
+  void runWhileModal() {
+    if (!whileModal || inModal_) return;
+    inModal_ = true;
+    try {
+      whileModal();
+    } catch (...) {
+      inModal_ = false;
+      throw;
+    }
+    inModal_ = false;
+  }
+  template <typename T>
+  static std::optional<T> next(std::deque<std::optional<T>>& answers) {
+    if (answers.empty()) return std::nullopt;
+    std::optional<T> answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
+  }
+  std::vector<std::string> texts(Box::Kind kind) const {
+    std::vector<std::string> found;
+    for (const Box& box : boxes) {
+      if (box.kind == kind) found.push_back(box.text);
+    }
+    return found;
+  }
+};

@@ -1,0 +1,246 @@
+// Every zone runs its command; the toggles, menus and their marks.
+#include <functional>
+
+#include "head_fixture.h"
+
+namespace {
+
+using media::ModePlaying;
+using media::ModeStopped;
+
+class Commands : public HeadTest {
+ public:
+  void SetUp() override {
+    HeadTest::SetUp();
+    writeFile(folder + "/cur.lst", "/a.mp3\n/b.mp3\n/c.mp3\n");
+    create();
+  }
+  void expand() {
+    if (head->height() == THeadForm::kCollapsedHeight) head->showlistExecute();
+  }
+  // Runs a menu item as the desktop would: the menu opens, the item is chosen.
+  void choose(forms::Control& zone, const std::string& item) {
+    platform.popupChoices.push_back(item);
+    click(zone);
+  }
+};
+
+struct ZoneCase {
+  const char* zone;
+  std::function<void(Commands&)> arrange;
+  std::function<void(Commands&)> check;
+};
+
+void playing(Commands& t);
+
+const ZoneCase kZones[] = {
+      {"playbut", [](Commands& t) { t.engine().ClearPlaylist(); },
+       [](Commands& t) { EXPECT_EQ(t.platform.errors().back(), "No files in playlist"); }},
+      {"pausebut", playing,
+       [](Commands& t) { EXPECT_EQ(t.device.commands(), std::vector<std::string>{"Pause"}); }},
+      {"stopbut", playing,
+       [](Commands& t) {
+         EXPECT_EQ(t.device.commands(), (std::vector<std::string>{"Stop", "Seek 0"}));
+         EXPECT_EQ(t.head->positioner.left(), 99);
+       }},
+      {"prevlab", playing,
+       [](Commands& t) { EXPECT_EQ(t.device.commands()[1], "Open /a.mp3"); }},
+      {"nextlab", playing,
+       [](Commands& t) { EXPECT_EQ(t.device.commands()[1], "Open /c.mp3"); }},
+      {"repeatbut", nullptr,
+       [](Commands& t) {
+         EXPECT_TRUE(t.head->repeatone.checked());
+         EXPECT_TRUE(t.engine().RepeatOne);
+         EXPECT_TRUE(t.head->repeatim.visible());
+       }},
+      {"plsh", nullptr,
+       [](Commands& t) {
+         EXPECT_EQ(t.head->height(), THeadForm::kExpandedHeight);
+         EXPECT_TRUE(t.head->showlist.checked());
+       }},
+      {"addbut", [](Commands& t) { t.expand(); },
+       [](Commands& t) { EXPECT_EQ(t.platform.openShown.back().title, "Добавить файлы в плейлист"); }},
+      {"delbut",
+       [](Commands& t) {
+         t.expand();
+         t.head->list.setItemIndex(0);
+       },
+       [](Commands& t) { EXPECT_EQ(t.engine().Paths().size(), 2u); }},
+      {"savebut", [](Commands& t) { t.expand(); },
+       [](Commands& t) { EXPECT_EQ(t.platform.saveShown.back().title, "Сохранение файла программы"); }},
+      {"loadbut", [](Commands& t) { t.expand(); },
+       [](Commands& t) { EXPECT_EQ(t.platform.openShown.back().title, "Открытие файла плейлиста"); }},
+      {"newbut", [](Commands& t) { t.expand(); },
+       [](Commands& t) { EXPECT_TRUE(t.engine().Paths().empty()); }},
+      {"menu", nullptr,
+       [](Commands& t) { EXPECT_EQ(t.platform.popups.back().menu, "popmnu"); }},
+      {"optionsmnu", nullptr,
+       [](Commands& t) { EXPECT_EQ(t.platform.popups.back().menu, "optmnu"); }},
+      {"abomnu", nullptr,
+       [](Commands& t) { EXPECT_EQ(t.platform.popups.back().menu, "aboutmnu"); }},
+      {"minbut", nullptr, [](Commands& t) { EXPECT_EQ(t.host.minimized, 1); }},
+      {"exitbut", nullptr, [](Commands& t) { EXPECT_EQ(t.host.closedCount, 1); }},
+  };
+
+class EveryZone : public Commands, public ::testing::WithParamInterface<ZoneCase> {};
+
+TEST_P(EveryZone, RunsItsCommand) {
+  const ZoneCase& c = GetParam();
+  if (c.arrange) c.arrange(*this);
+  forms::Control* zone = head->find(c.zone);
+  ASSERT_NE(zone, nullptr);
+  click(*zone);
+  c.check(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, EveryZone, ::testing::ValuesIn(kZones),
+                         [](const auto& info) { return std::string(info.param.zone); });
+
+void playing(Commands& t) {
+  t.engine().PlayIndex(1);
+  t.device.calls.clear();
+}
+
+TEST_F(Commands, MenusOpenTwoPixelsBelowTheTopAtTheirOffsets) {
+  head->setLeft(100);
+  head->setTop(50);
+  click(head->menu);
+  click(head->optionsmnu);
+  click(head->abomnu);
+  ASSERT_EQ(platform.popups.size(), 3u);
+  EXPECT_EQ(platform.popups[0].x, 103);
+  EXPECT_EQ(platform.popups[1].x, 214);
+  EXPECT_EQ(platform.popups[2].x, 294);
+  for (const auto& p : platform.popups) EXPECT_EQ(p.y, 52);
+  EXPECT_TRUE(head->popmnu.leftButtonOnly);
+  EXPECT_FALSE(head->optmnu.leftButtonOnly);
+  EXPECT_FALSE(head->aboutmnu.showIcons);
+}
+
+TEST_F(Commands, MenusShowTheirItemsWithTheLastSeparatorHidden) {
+  auto shown = [](const forms::PopupMenu& menu) {
+    std::string names;
+    for (const forms::MenuItem* item : menu.shownItems()) {
+      names += (item->separator ? std::string("-") : item->text()) + "|";
+    }
+    return names;
+  };
+  EXPECT_EQ(shown(head->popmnu),
+            "Playlist|-|Add|Delete|-|Load Playlist|Save Playlist|New Playlist|-|Exit|");
+  EXPECT_EQ(shown(head->optmnu),
+            "Play|Pause|Stop|-|Next|Previous|-|Repeat One|Repeat All|Shuffle|Song Numbers|");
+  EXPECT_EQ(shown(head->aboutmnu), "Instruction|-|About|");
+}
+
+TEST_F(Commands, RepeatOneFromTheMenuShowsTheStarAndTheZoneHidesIt) {
+  choose(head->optionsmnu, "Rep");
+  EXPECT_TRUE(head->repeatim.visible());
+  EXPECT_TRUE(head->repeatone.checked());
+  click(head->repeatbut);
+  EXPECT_FALSE(head->repeatim.visible());
+  EXPECT_FALSE(head->repeatone.checked());
+  EXPECT_FALSE(engine().RepeatOne);
+}
+
+TEST_F(Commands, ShuffleAndPlaylistShareAGroupButOnlyTheMarksFollow) {
+  choose(head->optionsmnu, "Shuffle1");
+  EXPECT_TRUE(engine().Shuffle);
+  EXPECT_EQ(head->height(), THeadForm::kCollapsedHeight) << "no expand or collapse";
+
+  click(head->plsh);  // shows the playlist: the Shuffle mark goes, shuffle stays on
+  EXPECT_EQ(head->height(), THeadForm::kExpandedHeight);
+  EXPECT_FALSE(head->Rand.checked());
+  EXPECT_TRUE(engine().Shuffle);
+
+  choose(head->optionsmnu, "Shuffle1");  // sets the mark again: still on
+  EXPECT_TRUE(head->Rand.checked());
+  EXPECT_TRUE(engine().Shuffle);
+  EXPECT_FALSE(head->showlist.checked());
+
+  click(head->plsh);  // mark set again, Shuffle's cleared, and the panel collapses
+  EXPECT_TRUE(head->showlist.checked());
+  EXPECT_FALSE(head->Rand.checked());
+  EXPECT_EQ(head->height(), THeadForm::kCollapsedHeight) << "checked while hidden";
+
+  choose(head->optionsmnu, "Shuffle1");
+  choose(head->optionsmnu, "Shuffle1");
+  EXPECT_FALSE(engine().Shuffle);
+}
+
+TEST_F(Commands, SongNumbersOffFromTheMenuRedrawsWithoutNumbers) {
+  head->list.setItemIndex(1);
+  choose(head->optionsmnu, "N8");
+  EXPECT_FALSE(head->numberslist.checked());
+  EXPECT_EQ(head->list.line(1), "b.mp3");
+  EXPECT_EQ(head->list.itemIndex(), 1);
+}
+
+TEST_F(Commands, StopWhilePausedOnlySendsTheKnobHome) {
+  engine().PlayIndex(0);
+  engine().TogglePause();
+  head->positioner.setLeft(180);
+  device.calls.clear();
+  choose(head->optionsmnu, "St");
+  EXPECT_EQ(head->positioner.left(), 99);
+  EXPECT_TRUE(device.commands().empty());
+  EXPECT_EQ(head->status.text(), "Paused");
+}
+
+TEST_F(Commands, ADoubleClickOnAZoneRunsItOnce) {
+  engine().PlayIndex(0);
+  device.calls.clear();
+  click(head->nextlab);
+  press(head->nextlab, Button::Left);  // the second press of a double-click
+  head->mouseDown(Button::Left, head->nextlab.left() + 2, head->nextlab.top() + 2, true);
+  release(head->nextlab);
+  EXPECT_EQ(engine().CurrentIndex, 1);
+}
+
+TEST_F(Commands, PressOnAZoneAndReleaseElsewhereRunsNothing) {
+  press(head->plsh);
+  head->mouseMove(300, 60);
+  head->mouseUp(Button::Left, 300, 60);
+  EXPECT_EQ(head->height(), THeadForm::kCollapsedHeight);
+  click(head->plsh, Button::Right);
+  EXPECT_EQ(head->height(), THeadForm::kCollapsedHeight) << "the right button clicks nothing";
+}
+
+TEST_F(Commands, TheGripMovesTheWindowByThePointersTravelWithTheLeftButtonOnly) {
+  // The pointer travels (30,20), then (5,-8). The grip moves with the window,
+  // so each move is seen from the grip's new place on screen.
+  int grabX = head->moove.left() + 10, grabY = head->moove.top() + 5;
+  head->mouseDown(Button::Left, grabX, grabY);
+  head->mouseMove(grabX + 30, grabY + 20);
+  head->mouseMove(grabX + 5, grabY - 8);
+  head->mouseUp(Button::Left, grabX, grabY);
+  EXPECT_EQ(head->left(), 444 + 35);
+  EXPECT_EQ(head->top(), 5 + 12);
+
+  press(head->moove, Button::Right, 10, 5);
+  head->mouseMove(head->moove.left() + 30, head->moove.top() + 30);
+  head->mouseUp(Button::Right, head->moove.left() + 30, head->moove.top() + 30);
+  EXPECT_EQ(head->left(), 444 + 35) << "a right-button drag moves nothing";
+
+  click(head->moove);
+  EXPECT_EQ(head->left(), 444 + 35) << "a click leaves the window where it was";
+}
+
+TEST_F(Commands, TheListsDoubleClickPlaysTheSelectedLine) {
+  head->list.setItemIndex(2);
+  head->list.OnDblClick();
+  EXPECT_EQ(device.commands().back(), "Play");
+  EXPECT_EQ(device.FileName, "/c.mp3");
+}
+
+TEST_F(Commands, TheInstructionItemShowsTheWindowModallyAndItsCloseZoneEndsIt) {
+  platform.whileModal = [this] { click(instruction.closebut); };
+  choose(head->abomnu, "instbut");
+  EXPECT_EQ(platform.modalForms, std::vector<std::string>{"instruction"});
+  EXPECT_EQ(instruction.modalResult(), 1);
+  EXPECT_EQ(instruction.bounds(), (forms::Rect{213, 97, 571, 287}));
+  platform.whileModal = nullptr;
+  choose(head->abomnu, "Abbut");
+  EXPECT_EQ(platform.messages().back(), head->aboutText);
+}
+
+}  // namespace

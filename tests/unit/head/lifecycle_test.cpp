@@ -1,0 +1,69 @@
+#include "head_fixture.h"
+
+namespace {
+
+TEST_F(HeadTest, CreationCollapsesTheWindowAndRestoresTheAutosavedPlaylist) {
+  writeFile(folder + "/cur.lst", "/a.mp3\r\n/b.wav\r\n");
+  create();
+  EXPECT_EQ(head->bounds(), (forms::Rect{444, 5, 340, 142}));
+  EXPECT_EQ(head->list.count(), 2);
+  EXPECT_EQ(head->list.line(1), "2. b.wav");
+  EXPECT_TRUE(platform.boxes.empty());
+  EXPECT_FALSE(device.AutoOpen);
+}
+
+TEST_F(HeadTest, TheFirstStartReportsTheMissingPlaylistOnceAndCloseWritesIt) {
+  std::filesystem::remove(folder + "/cur.lst");
+  create();
+  EXPECT_EQ(platform.errors(), std::vector<std::string>{"Error reading playlist"});
+  EXPECT_EQ(head->list.count(), 0);
+  head->close();
+  EXPECT_EQ(host.closedCount, 1);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/cur.lst"));
+  EXPECT_EQ(readFile(folder + "/cur.lst"), "");
+  EXPECT_EQ(head->Engine, nullptr);
+}
+
+TEST_F(HeadTest, TheAutosaveLivesBesideTheExecutableNotInTheWorkingFolder) {
+  writeFile(folder + "/cur.lst", "/x.mp3");
+  auto previous = std::filesystem::current_path();
+  std::filesystem::current_path("/");
+  create();
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(head->AutosavePath(), folder + "/cur.lst");
+  EXPECT_EQ(head->list.count(), 1);
+}
+
+TEST_F(HeadTest, CloseWhilePlayingWritesFirstAndNoLaterReportReachesTheEngine) {
+  writeFile(folder + "/cur.lst", "/a.mp3\n/b.mp3\n");
+  create();
+  engine().PlayIndex(0);
+  device.mode = media::ModeStopped;
+  device.position = device.length = 10;  // the entry has just run out
+  head->close();
+  EXPECT_EQ(readFile(folder + "/cur.lst"), "/a.mp3\r\n/b.mp3\r\n");
+  device.calls.clear();
+  device.fireNotify();
+  EXPECT_TRUE(device.calls.empty()) << "the report found no engine to advance";
+  EXPECT_EQ(device.mode, media::ModeStopped) << "the device itself is left alone";
+}
+
+TEST_F(HeadTest, TheVolumeDeviceIsTheFirstThatControlsVolume) {
+  struct Case {
+    std::vector<uint32_t> supports;
+    int32_t chosen;
+  } cases[] = {
+      {{}, -1},
+      {{0}, -1},
+      {{volume::WAVECAPS_VOLUME}, 0},
+      {{0, 1 | 2, volume::WAVECAPS_VOLUME | 1, volume::WAVECAPS_VOLUME}, 2},
+  };
+  for (const Case& c : cases) {
+    wave.devices.clear();
+    for (uint32_t s : c.supports) wave.devices.push_back({s, 0});
+    create();
+    EXPECT_EQ(head->VolumeDevice, c.chosen) << c.supports.size() << " devices";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// The seek bar and the volume slider: the arithmetic and the drags.
+#include "head/rounding.h"
+#include "head_fixture.h"
+
+namespace {
+
+using media::ModePlaying;
+
+TEST(Rounding, HalvesGoToTheEvenNeighbourAfterExtendedPrecisionSteps) {
+  EXPECT_EQ(rounding::roundEven(79.5L), 80);
+  EXPECT_EQ(rounding::roundEven(80.5L), 80);
+  EXPECT_EQ(rounding::roundEven(-0.5L), 0);
+  // 15 / 168 rounds down in the extended format, so 84 of it falls short of 7.5.
+  EXPECT_EQ(rounding::positionForTrackPress(15, 84), 7);
+  EXPECT_EQ(static_cast<int>(std::nearbyint(15.0 / 168 * 84)), 8) << "double precision differs";
+  struct {
+    int32_t position, length, knob;
+  } ticks[] = {{0, 1000, 98}, {1000, 1000, 257}, {500, 1000, 178}, {3, 159, 101}};
+  for (const auto& t : ticks) {
+    EXPECT_EQ(rounding::knobLeftForPosition(t.position, t.length), t.knob) << t.position;
+  }
+  EXPECT_EQ(rounding::positionForKnob(1620, 97, 168, 259, 6), 1620) << "259 asks for the length";
+  EXPECT_EQ(rounding::positionForKnob(1620, 97, 168, 98, 6), 10);
+  EXPECT_EQ(rounding::roundEven(1e30L), INT32_MAX) << "saturates";
+}
+
+class Seek : public HeadTest {
+ public:
+  void SetUp() override {
+    HeadTest::SetUp();
+    writeFile(folder + "/cur.lst", "/a.mp3\n/b.mp3\n");
+    create();
+    engine().PlayIndex(0);
+    device.length = 1620;
+    device.position = 810;
+    device.calls.clear();
+  }
+  void tick() { head->postimer.tick(); }
+};
+
+TEST_F(Seek, TheTickPlacesTheKnobOnlyWhilePlaying) {
+  tick();
+  EXPECT_EQ(head->positioner.left(), 178);
+  device.position = 1620;
+  engine().TogglePause();
+  tick();
+  EXPECT_EQ(head->positioner.left(), 178) << "paused: the knob stays";
+  engine().TogglePause();
+  device.length = 0;
+  tick();
+  EXPECT_EQ(head->positioner.left(), 178) << "a length of 0 leaves it too";
+}
+
+TEST_F(Seek, APressOnTheTrackJumpsAndKeepsPlaying) {
+  press(head->pos, Button::Right, 0);
+  EXPECT_EQ(device.commands(), (std::vector<std::string>{"Seek 0", "Play"}));
+  device.calls.clear();
+  press(head->pos, Button::Left, 84);
+  release(head->pos, Button::Left, 84);
+  EXPECT_EQ(device.commands(), (std::vector<std::string>{"Seek 810", "Play"}));
+  engine().TogglePause();
+  device.calls.clear();
+  press(head->pos, Button::Left, 84);
+  EXPECT_TRUE(device.commands().empty()) << "paused: a press does nothing";
+}
+
+TEST_F(Seek, AKnobClickedWithoutMovingSeeksToItsPlace) {
+  head->positioner.setLeft(98);
+  click(head->positioner);
+  EXPECT_EQ(device.commands(), (std::vector<std::string>{"Seek 10", "Play"}));
+  EXPECT_TRUE(head->postimer.enabled());
+}
+
+TEST_F(Seek, ADragStopsTheTimerAndTheFirstMoveAtTheLimitEndsIt) {
+  head->positioner.setLeft(250);
+  press(head->positioner, Button::Left, 2);
+  EXPECT_FALSE(head->postimer.enabled());
+  int y = head->positioner.top() + 5;
+  for (int x = 250 + 2; x <= 290; ++x) head->mouseMove(x, y);  // slowly right, button held
+  EXPECT_EQ(head->positioner.left(), 254) << "the move that reached 254 was the last";
+  EXPECT_EQ(device.commands(), (std::vector<std::string>{"Seek 1570", "Play"}));
+  EXPECT_TRUE(head->postimer.enabled());
+  device.calls.clear();
+  head->mouseUp(Button::Left, 290, y);
+  EXPECT_TRUE(device.commands().empty()) << "the later release does nothing";
+}
+
+TEST_F(Seek, ABoxOpeningWhileTheKnobIsHeldEndsTheDragAsARelease) {
+  head->positioner.setLeft(150);
+  press(head->positioner, Button::Left, 3);
+  head->mouseMove(150 + 3 + 20, head->positioner.top() + 5);
+  platform.errorBox("anything modal");
+  EXPECT_EQ(head->captured(), nullptr);
+  EXPECT_EQ(device.commands(), (std::vector<std::string>{"Seek 740", "Play"}));
+  EXPECT_TRUE(head->postimer.enabled());
+}
+
+TEST_F(Seek, ARightButtonDragIsNotCapturedAndEndsOnlyWithAReleaseOnTheKnob) {
+  head->positioner.setLeft(150);
+  press(head->positioner, Button::Right, 3);
+  EXPECT_FALSE(head->postimer.enabled());
+  int y = head->positioner.top() + 5;
+  head->mouseMove(150 + 3 + 2, y);  // over the knob: it follows
+  EXPECT_EQ(head->positioner.left(), 152);
+  head->mouseMove(240, y);  // off the knob: not seen by it
+  head->mouseUp(Button::Right, 240, y);
+  EXPECT_EQ(head->positioner.left(), 152);
+  EXPECT_FALSE(head->postimer.enabled()) << "still dragging";
+  click(head->positioner);
+  EXPECT_TRUE(head->postimer.enabled());
+  EXPECT_EQ(device.commands(), (std::vector<std::string>{"Seek 550", "Play"}));
+}
+
+TEST_F(Seek, AReleaseAfterTheNextEntryFailedToOpenOnlyEndsTheDrag) {
+  device.failingFiles = {"/b.mp3"};
+  press(head->positioner, Button::Left, 2);
+  device.position = device.length;
+  device.mode = media::ModeStopped;
+  device.fireNotify();  // the entry ran out; the next one fails, its box ends the drag
+  EXPECT_EQ(platform.errors().back(), "Ошибка открытия файла:");
+  EXPECT_TRUE(head->postimer.enabled());
+  EXPECT_EQ(device.commands().back(), "Open /b.mp3");
+}
+
+class Volume : public HeadTest {
+ public:
+  void SetUp() override {
+    HeadTest::SetUp();
+    create();
+  }
+  uint32_t written() const { return wave.writes.back(); }
+  static uint32_t both(uint32_t level) { return (level << 8) | (level << 24); }
+};
+
+TEST_F(Volume, APressWritesTheLevelOnBothChannelsAndTheTickShowsIt) {
+  press(head->vollab, Button::Right, 0);
+  EXPECT_EQ(written(), 0u) << "the left end silences";
+  press(head->vollab, Button::Left, 76);
+  EXPECT_EQ(written(), both(253));
+  EXPECT_EQ(head->vol.left(), 185) << "the knob moves only at the next tick";
+  head->postimer.tick();
+  EXPECT_EQ(head->vol.left(), 254);
+}
+
+TEST_F(Volume, ADragPastAnEndStopsThereAndWritesItsLevel) {
+  head->vol.setLeft(250);
+  press(head->vol, Button::Left, 1);
+  int y = head->vol.top() + 4;
+  head->mouseMove(251 + 10, y);  // one move carries the knob past the end
+  head->mouseMove(251 + 11, y);  // the next stops it at 255 and ends the drag
+  EXPECT_EQ(head->vol.left(), 255);
+  EXPECT_EQ(written(), both(252));
+  head->postimer.tick();
+  EXPECT_EQ(head->vol.left(), 254);
+  size_t writes = wave.writes.size();
+  head->mouseUp(Button::Left, 262, y);
+  EXPECT_EQ(wave.writes.size(), writes) << "the release after the end writes nothing";
+
+  head->vol.setLeft(190);
+  press(head->vol, Button::Left, 1);
+  head->mouseMove(150, y);
+  EXPECT_EQ(written(), 0u) << "a level below 0 is written as 0";
+  head->mouseMove(150, y);
+  EXPECT_EQ(head->vol.left(), 184);
+  EXPECT_EQ(written(), 0u);
+}
+
+TEST_F(Volume, KnobOffsetsWhoseLevelReadsBackLowerShiftOnePixelLeft) {
+  for (int offset = 0; offset <= 71; ++offset) {
+    head->vol.setLeft(184 + offset);
+    press(head->vol, Button::Left, 1);
+    release(head->vol, Button::Left, 1);
+    head->postimer.tick();
+    bool shifts = offset == 33 || offset == 35 || offset == 38 || offset >= 40;
+    EXPECT_EQ(head->vol.left(), 184 + offset - (shifts ? 1 : 0)) << "offset " << offset;
+  }
+}
+
+TEST_F(Volume, TheKnobShowsTheMeanOfUnequalChannels) {
+  wave.devices[0].volume = 12345u | (54321u << 16);
+  head->postimer.tick();
+  EXPECT_EQ(head->vol.left(), 184 + rounding::roundEven((12345 + 54321) / 512 / (256.0L / 71)));
+}
+
+TEST_F(Volume, WithoutAVolumeDeviceNothingIsWrittenAndTheTickLeavesTheKnob) {
+  wave.devices = {{0, 0}};
+  create();
+  ASSERT_EQ(head->VolumeDevice, -1);
+  press(head->vollab, Button::Left, 40);
+  head->postimer.tick();
+  EXPECT_TRUE(wave.writes.empty());
+  EXPECT_EQ(head->vol.left(), 185);
+  press(head->vol, Button::Left, 1);
+  head->mouseMove(200, head->vol.top() + 4);
+  EXPECT_EQ(head->vol.left(), 184 + 15) << "it can still be dragged";
+}
+
+TEST_F(Volume, AVanishedServerLeavesTheKnobWhereItIs) {
+  head->postimer.tick();
+  int before = head->vol.left();
+  wave.devices[0].volume = 0xFFFFFFFF;
+  wave.failing = true;
+  head->postimer.tick();
+  EXPECT_EQ(head->vol.left(), before);
+}
+
+TEST_F(Volume, TheTimerKeepsRunningDuringAVolumeDragButStopsForASeekDrag) {
+  press(head->vol, Button::Left, 1);
+  EXPECT_TRUE(head->postimer.enabled());
+}
+
+}  // namespace
