@@ -43,9 +43,7 @@ void BM_SetVolume(benchmark::State& state) {
     const uint32_t channel = (level++ & 0xFF) * 256;
     benchmark::DoNotOptimize(wave_out.SetVolume(0, channel | channel << 16));
   }
-  state.PauseTiming();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let the server catch up
-  state.ResumeTiming();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // untimed: the server catches up
 }
 BENCHMARK(BM_SetVolume)->Iterations(20000);
 

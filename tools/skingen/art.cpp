@@ -44,7 +44,9 @@ class Lcg {
 QFont sansBold(qreal pixelSize) {
   return makeFont("Liberation Sans", pixelSize, QFont::Bold, false);
 }
-QFont sans(qreal pixelSize) { return makeFont("Liberation Sans", pixelSize, QFont::Normal, false); }
+QFont sans(qreal pixelSize) {
+  return makeFont("Liberation Sans", pixelSize, QFont::Normal, false);
+}
 QFont serifBoldItalic(qreal pixelSize) {
   return makeFont("Liberation Serif", pixelSize, QFont::Bold, true);
 }
@@ -80,12 +82,13 @@ Ink shapeInk(const QPainterPath& shape, qreal width, qreal height) {
   Ink ink;
   ink.width = width;
   ink.capHeight = height;
-  ink.paint = [shape, height](QPainter& p, const QBrush& brush, bool) {
+  // Moved rather than the painter, so that a gradient brush is read in baseline
+  // coordinates, as it is for text.
+  ink.paint = [raised = shape.translated(0, -height)](QPainter& p, const QBrush& brush, bool) {
     p.save();
-    p.translate(0, -height);
     p.setPen(Qt::NoPen);
     p.setBrush(brush);
-    p.drawPath(shape);
+    p.drawPath(raised);
     p.restore();
   };
   return ink;
@@ -97,11 +100,11 @@ Ink rowInk(const std::vector<Ink>& parts, qreal gap) {
   std::vector<std::pair<qreal, Ink>> placed;
   qreal x = 0;
   for (const Ink& part : parts) {
-    // Shapes taller or shorter than the text sit centred on its cap height.
     placed.push_back({x, part});
     x += part.width + gap;
   }
   ink.width = parts.empty() ? 0 : x - gap;
+  // Each part sits centred on the tallest part's cap height.
   const qreal cap = ink.capHeight;
   ink.paint = [placed, cap](QPainter& p, const QBrush& brush, bool fill) {
     for (const auto& [left, part] : placed) {
@@ -258,13 +261,6 @@ void engravedFrame(QPainter& p, const QRectF& r, qreal radius) {
   p.restore();
 }
 
-QColor mix(const QColor& a, const QColor& b, qreal t) {
-  return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t,
-                          a.greenF() + (b.greenF() - a.greenF()) * t,
-                          a.blueF() + (b.blueF() - a.blueF()) * t,
-                          a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
-
 void paintEmblem(QPainter& p, const QRectF& r) {
   p.save();
   beginArt(p);
@@ -282,8 +278,9 @@ void paintEmblem(QPainter& p, const QRectF& r) {
   p.drawEllipse(c, d / 2 - 1, d / 2 - 1);
   QPainterPath gloss;
   gloss.addEllipse(QRectF(c.x() - d * 0.34, c.y() - d * 0.42, d * 0.68, d * 0.42));
-  p.setBrush(verticalGradient(c.y() - d * 0.42, c.y(),
-                              {{0.0, QColor(255, 255, 255, 150)}, {1.0, QColor(255, 255, 255, 0)}}));
+  p.setBrush(
+      verticalGradient(c.y() - d * 0.42, c.y(),
+                       {{0.0, QColor(255, 255, 255, 150)}, {1.0, QColor(255, 255, 255, 0)}}));
   p.drawPath(gloss);
   QPainterPath play;
   const qreal s = d * 0.2;

@@ -108,8 +108,6 @@ void buttonFace(QPainter& p, const QRectF& r, qreal radius);
 // A recess cut into the body: dark rim above and left, light rim below and right.
 void engravedFrame(QPainter& p, const QRectF& r, qreal radius);
 
-QColor mix(const QColor& a, const QColor& b, qreal t);
-
 // Orvane's emblem: a glossy blue disc with a white play triangle, filling `r`.
 void paintEmblem(QPainter& p, const QRectF& r);
 // The emblem as an ink of the given diameter, for placing next to a word.

@@ -18,7 +18,8 @@ using namespace palette;
 constexpr int kBarHeight = 21;  // rows 0..20 are the top bar, 21 its dark lower edge
 
 const TextStyle kBarWord{QBrush(kWordLight), kNavyDeep, QPoint(1, 1), std::nullopt, {}};
-const TextStyle kBodyWord{QBrush(kNavy), std::nullopt, {}, QColor(255, 255, 255, 190), QPoint(0, 1)};
+const TextStyle kBodyWord{
+    QBrush(kNavy), std::nullopt, {}, QColor(255, 255, 255, 190), QPoint(0, 1)};
 
 QPainterPath triangle(QPointF a, QPointF b, QPointF c) {
   QPainterPath path;
@@ -38,8 +39,9 @@ Ink menuWordInk(const QString& word) {
 void paintBody(QImage& img) {
   {
     QPainter p(&img);
-    p.fillRect(img.rect(), verticalGradient(kBarHeight, img.height(),
-                                            {{0.0, kSteelLight}, {0.55, kSteel}, {1.0, kSteelDark}}));
+    p.fillRect(img.rect(),
+               verticalGradient(kBarHeight, img.height(),
+                                {{0.0, kSteelLight}, {0.55, kSteel}, {1.0, kSteelDark}}));
   }
   brushedGrain(img, QRect(0, kBarHeight + 1, img.width(), img.height()), 3, 7);
   QPainter p(&img);
@@ -53,11 +55,11 @@ void paintBody(QImage& img) {
 void paintTopBar(QImage& img) {
   QPainter p(&img);
   const QRect bar(0, 0, img.width(), kBarHeight);
-  p.fillRect(bar, verticalGradient(0, kBarHeight,
-                                   {{0.0, kBarTop},
-                                    {0.48, QColor(0x2c, 0x50, 0xa2)},
-                                    {0.52, kBarMid},
-                                    {1.0, kBarBottom}}));
+  p.fillRect(
+      bar,
+      verticalGradient(
+          0, kBarHeight,
+          {{0.0, kBarTop}, {0.48, QColor(0x2c, 0x50, 0xa2)}, {0.52, kBarMid}, {1.0, kBarBottom}}));
   p.fillRect(QRect(0, 0, img.width(), 1), QColor(0x8c, 0xac, 0xe8));
   p.fillRect(QRect(0, kBarHeight, img.width(), 1), kNavyDeep);
   p.fillRect(QRect(0, 0, 1, kBarHeight), QColor(0x7c, 0x9c, 0xdc));
@@ -75,8 +77,8 @@ void paintTopBarWords(QImage& img, PlacementLog& log) {
   const QFont nameFont = serifBoldItalic(17);
   const qreal cap = QFontMetricsF(nameFont).capHeight();
   TextStyle nameStyle = kBarWord;
-  nameStyle.fill = verticalGradient(-cap, 0, {{0.0, QColor(0xff, 0xff, 0xff)},
-                                              {1.0, QColor(0xb8, 0xd4, 0xff)}});
+  nameStyle.fill =
+      verticalGradient(-cap, 0, {{0.0, QColor(0xff, 0xff, 0xff)}, {1.0, QColor(0xb8, 0xd4, 0xff)}});
   stampInZone(img, "name over menu", head::menu.rect,
               rowInk({emblemInk(13), textInk("Orvane", nameFont)}, 5), nameStyle, log);
 
@@ -108,8 +110,8 @@ void paintWindowButtons(QImage& img, PlacementLog& log) {
   lines.moveTo(s, 0);
   lines.lineTo(0, s);
   cross = stroker.createStroke(lines).simplified().translated(0.7, 0.7);
-  stampInZone(img, "close cross", head::exitbut.rect, shapeInk(cross, s + 1.4, s + 1.4), mark,
-              log, exitFace.center().y());
+  stampInZone(img, "close cross", head::exitbut.rect, shapeInk(cross, s + 1.4, s + 1.4), mark, log,
+              exitFace.center().y());
 }
 
 // A window cut into the plate: a dark inner shade at the top that gives way to the lit
@@ -219,9 +221,11 @@ void paintArrows(QImage& img, PlacementLog& log) {
   const QPainterPath left = arrowLeft(w, h);
   const QPainterPath right = QTransform(-1, 0, 0, 1, w, 0).map(left);
   TextStyle style;
-  style.fill = verticalGradient(-h, 0, {{0.0, QColor(0x5c, 0x8c, 0xe0)},
-                                        {0.5, QColor(0x24, 0x4c, 0xa8)},
-                                        {1.0, QColor(0x12, 0x2a, 0x70)}});
+  style.fill = verticalGradient(-h, 0,
+                                {{0.0, QColor(0x8c, 0xb8, 0xff)},
+                                 {0.35, QColor(0x3a, 0x70, 0xd8)},
+                                 {0.65, QColor(0x1e, 0x48, 0xa8)},
+                                 {1.0, QColor(0x10, 0x28, 0x6c)}});
   style.highlight = QColor(255, 255, 255, 200);
   style.highlightOffset = QPoint(0, 1);
   style.shadow = QColor(0x0a, 0x16, 0x38, 110);
@@ -253,8 +257,8 @@ void paintPlayList(QImage& img, PlacementLog& log) {
   QPainterPath lines;
   for (int i = 0; i < 3; ++i) lines.addRect(QRectF(0, i * 3, 7, 1.6));
   stampInZone(img, "Play List", head::plsh.rect,
-              rowInk({shapeInk(lines, 7, 7.6), textInk("Play List", sansBold(11))}, 4),
-              kBodyWord, log);
+              rowInk({shapeInk(lines, 7, 7.6), textInk("Play List", sansBold(11))}, 4), kBodyWord,
+              log);
 }
 
 void paintStatusWord(QImage& img, PlacementLog& log) {
@@ -288,7 +292,7 @@ void paintTrim(QImage& img, PlacementLog& log) {
 
 }  // namespace
 
-QImage paintHeader(PlacementLog& log) {
+QImage paintHeader(PlacementLog& log, VolumeBar volumeBar) {
   QImage img(head::kSize, QImage::Format_ARGB32_Premultiplied);
   paintBody(img);
   paintTopBar(img);
@@ -298,7 +302,7 @@ QImage paintHeader(PlacementLog& log) {
   paintDisplay(img, QRect(84, 86, 98, 21), false);
   paintTrim(img, log);
   paintStatusWord(img, log);
-  paintVolumeBar(img);
+  if (volumeBar == VolumeBar::kShown) paintVolumeBar(img);
   paintTransportButtons(img, log);
   paintRepeat(img, log);
   paintArrows(img, log);

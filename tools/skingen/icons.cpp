@@ -123,8 +123,7 @@ void plotRays(QImage& img) {
         "..yYy..",  //
         ".y.y.y.",  //
         "o..o..o"},
-       9, 0,
-       {{'o', 0xffe89000}, {'y', 0xfff8c000}, {'Y', 0xffffe040}, {'W', 0xfffffff0}});
+       9, 0, {{'o', 0xffe89000}, {'y', 0xfff8c000}, {'Y', 0xffffe040}, {'W', 0xfffffff0}});
 }
 
 const QColor kRed{0xe0, 0x20, 0x18}, kRedLight{0xff, 0x70, 0x58}, kRedEdge{0x70, 0x08, 0x08};
@@ -318,9 +317,10 @@ QImage paintAppIcon() {
     QPainter p(&full);
     beginIcon(p);
     p.setPen(QPen(QColor(0x34, 0x44, 0x5e), 1));
-    p.setBrush(verticalGradient(1, 31, {{0.0, QColor(0xf4, 0xf7, 0xfb)},
-                                        {0.5, QColor(0xb8, 0xc4, 0xd4)},
-                                        {1.0, QColor(0x6a, 0x78, 0x90)}}));
+    p.setBrush(verticalGradient(1, 31,
+                                {{0.0, QColor(0xf4, 0xf7, 0xfb)},
+                                 {0.5, QColor(0xb8, 0xc4, 0xd4)},
+                                 {1.0, QColor(0x6a, 0x78, 0x90)}}));
     p.drawEllipse(QRectF(0.5, 0.5, 31, 31));
     paintEmblem(p, QRectF(3.5, 3.5, 25, 25));
   }

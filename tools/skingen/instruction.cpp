@@ -19,7 +19,9 @@ const QColor kCaption{0xff, 0xff, 0xff};
 const QPoint kHeaderAt{(instr::kSize.width() - head::kSize.width()) / 2,
                        (instr::kSize.height() - head::kSize.height()) / 2};
 
-QPointF onHeader(qreal x, qreal y) { return QPointF(kHeaderAt) + QPointF(x, y); }
+QPointF onHeader(qreal x, qreal y) {
+  return QPointF(kHeaderAt) + QPointF(x, y);
+}
 
 struct Callout {
   QString caption;
@@ -46,38 +48,68 @@ std::vector<Callout> callouts() {
       // Along the top bar, the captions in two staggered rows; the dots stop just above
       // the words and marks so as not to hide them.
       {"Head menu", {onHeader(60, 0).x(), top - 22}, centre, {onHeader(60, -16), onHeader(60, 1)}},
-      {"Options menu", {onHeader(149, 0).x(), top - 48}, centre,
+      {"Options menu",
+       {onHeader(149, 0).x(), top - 48},
+       centre,
        {onHeader(149, -42), onHeader(149, 1)}},
-      {"About menu", {onHeader(225, 0).x(), top - 22}, centre,
+      {"About menu",
+       {onHeader(225, 0).x(), top - 22},
+       centre,
        {onHeader(225, -16), onHeader(225, 1)}},
-      {"Minimise", {onHeader(304, 0).x(), top - 48}, centre,
+      {"Minimise",
+       {onHeader(304, 0).x(), top - 48},
+       centre,
        {onHeader(304, -42), onHeader(304, 0.5)}},
-      {"Close program", {rightColumn, top - 22}, left,
+      {"Close program",
+       {rightColumn, top - 22},
+       left,
        {{rightColumn - 5, top - 22}, onHeader(325, -22), onHeader(325, 0.5)}},
       // Down the right side.
-      {"Track name", {rightColumn, onHeader(0, 48).y()}, left,
+      {"Track name",
+       {rightColumn, onHeader(0, 48).y()},
+       left,
        {{rightColumn - 5, onHeader(0, 48).y()}, onHeader(300, 48)}},
-      {"Play", {rightColumn, onHeader(0, 87).y()}, left,
+      {"Play",
+       {rightColumn, onHeader(0, 87).y()},
+       left,
        {{rightColumn - 5, onHeader(0, 87).y()}, onHeader(333, 87)}},
-      {"Pause", {rightColumn, onHeader(0, 107).y()}, left,
+      {"Pause",
+       {rightColumn, onHeader(0, 107).y()},
+       left,
        {{rightColumn - 5, onHeader(0, 107).y()}, onHeader(334, 107)}},
-      {"Stop", {rightColumn, onHeader(0, 126.5).y()}, left,
+      {"Stop",
+       {rightColumn, onHeader(0, 126.5).y()},
+       left,
        {{rightColumn - 5, onHeader(0, 126.5).y()}, onHeader(333, 126.5)}},
       // Down the left side.
-      {"Repeat on/off", {leftColumn, onHeader(0, 96).y()}, right,
+      {"Repeat on/off",
+       {leftColumn, onHeader(0, 96).y()},
+       right,
        {{leftColumn + 5, onHeader(0, 96).y()}, onHeader(30, 96), onHeader(30, 109)}},
-      {"Repeat indicator", {leftColumn, onHeader(0, 114).y()}, right,
+      {"Repeat indicator",
+       {leftColumn, onHeader(0, 114).y()},
+       right,
        {{leftColumn + 5, onHeader(0, 114).y()}, onHeader(9, 114)}},
-      {"Show playlist", {leftColumn, onHeader(0, 131).y()}, right,
+      {"Show playlist",
+       {leftColumn, onHeader(0, 131).y()},
+       right,
        {{leftColumn + 5, onHeader(0, 131).y()}, onHeader(9, 131)}},
-      {"Status indicator", {leftColumn, bottom + 12}, right,
+      {"Status indicator",
+       {leftColumn, bottom + 12},
+       right,
        {{leftColumn + 5, bottom + 12}, onHeader(92, 154), onHeader(92, 106)}},
       // Under the header.
-      {"Previous track", {onHeader(128, 0).x(), bottom + 26}, centre,
+      {"Previous track",
+       {onHeader(128, 0).x(), bottom + 26},
+       centre,
        {onHeader(128, 162), onHeader(128, 119)}},
-      {"Positioner", {onHeader(181, 0).x(), bottom + 48}, centre,
+      {"Positioner",
+       {onHeader(181, 0).x(), bottom + 48},
+       centre,
        {onHeader(181, 184), onHeader(181, 132)}},
-      {"Next track", {onHeader(232, 0).x(), bottom + 26}, centre,
+      {"Next track",
+       {onHeader(232, 0).x(), bottom + 26},
+       centre,
        {onHeader(232, 162), onHeader(232, 119)}},
   };
 }
@@ -114,15 +146,17 @@ void paintTitle(QImage& img, PlacementLog& log) {
   const QFont f = serifBoldItalic(18);
   TextStyle style{QBrush(kCaption), QColor(0x08, 0x14, 0x38, 160), QPoint(1, 1), std::nullopt, {}};
   const qreal cap = QFontMetricsF(f).capHeight();
-  style.fill = verticalGradient(-cap, 0, {{0.0, QColor(0xff, 0xff, 0xff)},
-                                          {1.0, QColor(0xb8, 0xd4, 0xff)}});
+  style.fill =
+      verticalGradient(-cap, 0, {{0.0, QColor(0xff, 0xff, 0xff)}, {1.0, QColor(0xb8, 0xd4, 0xff)}});
   stampInZone(img, "title", QRect(6, 6, 100, 26), rowInk({emblemInk(16), textInk("Orvane", f)}, 6),
               style, log);
 }
 
 }  // namespace
 
-QImage paintInstruction(const QImage& header, PlacementLog& log) {
+QImage paintInstruction(PlacementLog& log) {
+  // The volume bar is not among the controls this picture explains.
+  const QImage header = paintHeader(log, VolumeBar::kLeftOut);
   QImage img(instr::kSize, QImage::Format_ARGB32_Premultiplied);
   img.fill(kGround);
   {
@@ -132,8 +166,9 @@ QImage paintInstruction(const QImage& header, PlacementLog& log) {
     for (int i = 4; i >= 1; --i) {
       p.setPen(Qt::NoPen);
       p.setBrush(QColor(0x06, 0x12, 0x34, 34));
-      p.drawRoundedRect(QRectF(QRect(kHeaderAt, head::kSize)).translated(2, 2).adjusted(-i, -i, i, i),
-                        i + 1, i + 1);
+      p.drawRoundedRect(
+          QRectF(QRect(kHeaderAt, head::kSize)).translated(2, 2).adjusted(-i, -i, i, i), i + 1,
+          i + 1);
     }
     p.drawImage(kHeaderAt, header);
     const QFont font = sansBold(11);
@@ -141,8 +176,8 @@ QImage paintInstruction(const QImage& header, PlacementLog& log) {
     p.end();
     for (const Callout& c : callouts()) {
       const QRectF box = captionBox(font, c);
-      const TextStyle style{QBrush(kCaption), QColor(0x06, 0x12, 0x34, 170), QPoint(1, 1),
-                            std::nullopt, {}};
+      const TextStyle style{
+          QBrush(kCaption), QColor(0x06, 0x12, 0x34, 170), QPoint(1, 1), std::nullopt, {}};
       stampInZone(img, c.caption, box.toAlignedRect().adjusted(-2, -3, 2, 4),
                   textInk(c.caption, font), style, log, box.center().y());
     }

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   const QImage header = paintHeader(log);
   const QImage panel = paintPanel(log);
   const QImage knob = paintKnob();
-  const QImage instruction = paintInstruction(header, log);
+  const QImage instruction = paintInstruction(log);
   const std::vector<QImage> icons = paintCommandIcons();
   const QImage appIcon = paintAppIcon();
   if (!overlay.isEmpty()) writeOverlays(overlay, header, panel, knob, instruction, icons, appIcon);

@@ -91,8 +91,8 @@ QImage iconSheet(const std::vector<QImage>& icons, const QImage& appIcon) {
   for (size_t i = 0; i < icons.size(); ++i) {
     const QPoint at(int(i % 7) * kCell + 6, int(i / 7) * kCell + 6);
     chequer(QRect(at, QSize(16 * kBig, 16 * kBig)));
-    p.drawImage(at, icons[i].scaled(16 * kBig, 16 * kBig, Qt::IgnoreAspectRatio,
-                                    Qt::FastTransformation));
+    p.drawImage(
+        at, icons[i].scaled(16 * kBig, 16 * kBig, Qt::IgnoreAspectRatio, Qt::FastTransformation));
     p.drawImage(int(i) * 20 + 6, kCell * 2 + 12, icons[i]);
   }
   const QPoint at(7 * kCell + 6, 6);
@@ -106,8 +106,8 @@ QImage iconSheet(const std::vector<QImage>& icons, const QImage& appIcon) {
 }  // namespace
 
 void writeOverlays(const QString& dir, const QImage& header, const QImage& panel,
-                   const QImage& knob, const QImage& instruction,
-                   const std::vector<QImage>& icons, const QImage& appIcon) {
+                   const QImage& knob, const QImage& instruction, const std::vector<QImage>& icons,
+                   const QImage& appIcon) {
   QDir().mkpath(dir);
   zonesOver(header, head::all, QPoint(0, 0)).save(dir + "/header-zones.png");
   zonesOver(panel, panel::all, panel::kOrigin).save(dir + "/panel-zones.png");

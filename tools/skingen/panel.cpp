@@ -11,15 +11,16 @@ namespace {
 
 using namespace palette;
 
-QRect toPanel(const Zone& zone) { return inPicture(zone.rect, panel::kOrigin); }
+QRect toPanel(const Zone& zone) {
+  return inPicture(zone.rect, panel::kOrigin);
+}
 
 void paintPlate(QImage& img) {
   {
     QPainter p(&img);
-    p.fillRect(img.rect(), verticalGradient(0, img.height(),
-                                            {{0.0, kSteelLight},
-                                             {0.5, kSteel},
-                                             {1.0, kSteelDark}}));
+    p.fillRect(
+        img.rect(),
+        verticalGradient(0, img.height(), {{0.0, kSteelLight}, {0.5, kSteel}, {1.0, kSteelDark}}));
   }
   brushedGrain(img, img.rect(), 3, 11);
   QPainter p(&img);
@@ -44,15 +45,16 @@ void paintCaption(QImage& img, PlacementLog& log) {
   const QRect list = toPanel(panel::list);
   QFont f = sansBold(9);
   f.setLetterSpacing(QFont::AbsoluteSpacing, 2);
-  TextStyle faint{QBrush(QColor(0x3c, 0x4a, 0x62)), std::nullopt, {}, QColor(255, 255, 255, 190),
-                  QPoint(0, 1)};
+  TextStyle faint{
+      QBrush(QColor(0x3c, 0x4a, 0x62)), std::nullopt, {}, QColor(255, 255, 255, 190), QPoint(0, 1)};
   const QString word = "PLAYLIST";
   const QRect box(list.left(), 6, int(QFontMetricsF(f).horizontalAdvance(word)) + 4, 13);
   const QRect ink = stampInZone(img, "panel caption", box, textInk(word, f), faint, log);
   // A groove runs from the caption to the right end of the well.
   QPainter p(&img);
   const int y = ink.center().y();
-  p.fillRect(QRect(ink.right() + 8, y, list.right() - ink.right() - 8, 1), QColor(0x6a, 0x78, 0x8e));
+  p.fillRect(QRect(ink.right() + 8, y, list.right() - ink.right() - 8, 1),
+             QColor(0x6a, 0x78, 0x8e));
   p.fillRect(QRect(ink.right() + 8, y + 1, list.right() - ink.right() - 8, 1), kHighlight);
 }
 

@@ -11,11 +11,13 @@
 
 namespace skingen {
 
-QImage paintHeader(PlacementLog& log);
+enum class VolumeBar { kShown, kLeftOut };
+// The header; the instruction picture shows it with its volume bar left out.
+QImage paintHeader(PlacementLog& log, VolumeBar volumeBar = VolumeBar::kShown);
 QImage paintKnob();
 QImage paintPanel(PlacementLog& log);
-// The annotated header for the instruction window, made from the finished header.
-QImage paintInstruction(const QImage& header, PlacementLog& log);
+// The annotated header for the instruction window.
+QImage paintInstruction(PlacementLog& log);
 
 // The fourteen 16x16 command icons, in their numbered order.
 std::vector<QImage> paintCommandIcons();
@@ -28,7 +30,7 @@ bool writeJpeg(const QImage& image, const QString& path, int quality, QString* e
 // Debugging views: the pictures enlarged with their zones outlined, and the main window as
 // the program shows it (labels, knobs and list box laid over the pictures).
 void writeOverlays(const QString& dir, const QImage& header, const QImage& panel,
-                   const QImage& knob, const QImage& instruction,
-                   const std::vector<QImage>& icons, const QImage& appIcon);
+                   const QImage& knob, const QImage& instruction, const std::vector<QImage>& icons,
+                   const QImage& appIcon);
 
 }  // namespace skingen

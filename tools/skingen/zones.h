@@ -35,9 +35,9 @@ inline constexpr Zone nextlab{"nextlab", QRect(208, 110, 49, 10)};
 inline constexpr Zone pos{"pos", QRect(97, 125, 168, 9)};
 inline constexpr Zone plsh{"plsh", QRect(2, 125, 85, 13)};
 
-inline constexpr Zone all[] = {menu,     optionsmnu, abomnu,   moove,    minbut,    exitbut,
-                               namefile, status,     vollab,   playbut,  pausebut,  stopbut,
-                               repeatim, repeatbut,  prevlab,  nextlab,  pos,       plsh};
+inline constexpr Zone all[] = {menu,     optionsmnu, abomnu,  moove,   minbut,   exitbut,
+                               namefile, status,     vollab,  playbut, pausebut, stopbut,
+                               repeatim, repeatbut,  prevlab, nextlab, pos,      plsh};
 
 // The two knobs and the travel of their left edge.
 inline constexpr QSize kKnobSize{6, 14};

@@ -1,19 +1,21 @@
 // Threads. libpulse runs in a thread of its own (pa_threaded_mainloop), and
 // every libpulse call and callback happens under the mainloop lock: the
-// callbacks in that thread, the requests of the constructor, the destructor
-// and SetVolume after taking the lock. The loop thread answers the server's
-// sink and server events by asking for the changed sink or the default sink
-// and writes the replies into the SinkCache. The player's thread reads the
-// cache under its own mutex and never waits for the server; SetVolume takes
-// the mainloop lock only to queue one request, which the loop thread sends.
-// Lock order: mainloop lock, then the cache's mutex (or the start-up mutex);
-// never the other way round.
+// callbacks in that thread, the constructor's and destructor's calls after
+// taking the lock. The loop thread answers the server's sink and server
+// events by asking for the changed sink or the default sink, and writes the
+// replies into the SinkCache. The player's thread only ever touches the cache
+// (under the cache's own mutex) and, in SetVolume, the wakeup eventfd: it never
+// takes the mainloop lock, so it never waits for the server or for the loop
+// thread's work. Woken, the loop thread sends the latest volume written to
+// each sink, so a burst of slider moves costs the server one request per
+// sink per wakeup. Lock order: mainloop lock, then the cache's mutex or the
+// start-up mutex.
 //
 // Writes and stale reports. The server answers one connection's requests in
 // the order sent, so writes_in_flight_ is a queue of sink indices that each
-// answer pops. While a write to a sink is on its way, a report about it may
-// predate the write; the cache keeps the written volume then, and once the
-// last write is answered the sink is asked for afresh, which settles the
+// answer pops. While a write to a sink waits or is on its way, a report about
+// that sink may predate it; the cache keeps the written volume then, and once
+// the last write is answered the sink is asked for afresh, which settles the
 // cache on the server's word.
 
 #include "volume/pulse/pulse_wave_out.h"
@@ -22,6 +24,10 @@
 #include <pulse/introspect.h>
 #include <pulse/subscribe.h>
 #include <pulse/thread-mainloop.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "volume/pulse/sink_cache.h"
 
@@ -76,7 +82,8 @@ struct PulseWaveOut::Callbacks {
   }
 
   static void ServerInfo(pa_context*, const pa_server_info* info, void* self) {
-    if (info) Self(self).cache_->SetDefaultSink(info->default_sink_name ? info->default_sink_name : "");
+    if (!info) return;
+    Self(self).cache_->SetDefaultSink(info->default_sink_name ? info->default_sink_name : "");
   }
 
   // The end of a list (eol > 0) or a sink gone meanwhile (eol < 0) brings no info.
@@ -94,6 +101,13 @@ struct PulseWaveOut::Callbacks {
     if (eol != 0) Self(self).OnStartupReply();
   }
 
+  static void Wakeup(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* self) {
+    uint64_t count;  // resets the eventfd; an empty one (EAGAIN) is as good
+    while (read(fd, &count, sizeof count) < 0 && errno == EINTR) {
+    }
+    Self(self).SendWrites();
+  }
+
   static void WriteDone(pa_context* context, int /*success*/, void* self) {
     PulseWaveOut& me = Self(self);
     if (me.writes_in_flight_.empty()) return;
@@ -108,33 +122,43 @@ struct PulseWaveOut::Callbacks {
 PulseWaveOut::PulseWaveOut(const char* client_name, std::chrono::milliseconds startup_wait)
     : cache_(std::make_unique<SinkCache>()),
       startup_deadline_(std::chrono::steady_clock::now() + startup_wait) {
-  loop_ = pa_threaded_mainloop_new();
-  if (loop_ && pa_threaded_mainloop_start(loop_) < 0) {
-    pa_threaded_mainloop_free(loop_);
-    loop_ = nullptr;
-  }
-  if (!loop_) {
+  if (!StartLoop()) {
     EndStartup();
     return;
   }
   pa_threaded_mainloop_lock(loop_);
+  pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+  wakeup_ = api->io_new(api, wakeup_fd_, PA_IO_EVENT_INPUT, Callbacks::Wakeup, this);
   Connect(client_name);
   pa_threaded_mainloop_unlock(loop_);
 }
 
 PulseWaveOut::~PulseWaveOut() {
-  if (!loop_) return;
-  pa_threaded_mainloop_lock(loop_);
-  if (context_) {
-    pa_context_set_state_callback(context_, nullptr, nullptr);
-    pa_context_set_subscribe_callback(context_, nullptr, nullptr);
-    pa_context_disconnect(context_);
-    pa_context_unref(context_);
-    context_ = nullptr;
+  if (loop_) {
+    pa_threaded_mainloop_lock(loop_);
+    if (context_) {
+      pa_context_set_state_callback(context_, nullptr, nullptr);
+      pa_context_set_subscribe_callback(context_, nullptr, nullptr);
+      pa_context_disconnect(context_);
+      pa_context_unref(context_);
+    }
+    if (wakeup_) pa_threaded_mainloop_get_api(loop_)->io_free(wakeup_);
+    pa_threaded_mainloop_unlock(loop_);
+    pa_threaded_mainloop_stop(loop_);
+    pa_threaded_mainloop_free(loop_);
   }
-  pa_threaded_mainloop_unlock(loop_);
-  pa_threaded_mainloop_stop(loop_);
-  pa_threaded_mainloop_free(loop_);
+  if (wakeup_fd_ >= 0) close(wakeup_fd_);
+}
+
+bool PulseWaveOut::StartLoop() {
+  wakeup_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wakeup_fd_ < 0) return false;
+  loop_ = pa_threaded_mainloop_new();
+  if (loop_ && pa_threaded_mainloop_start(loop_) < 0) {
+    pa_threaded_mainloop_free(loop_);
+    loop_ = nullptr;
+  }
+  return loop_ != nullptr;
 }
 
 // Mainloop lock held. A missing server fails here or in the first state
@@ -171,6 +195,22 @@ void PulseWaveOut::OnStartupReply() {
   if (startup_replies_pending_ > 0 && --startup_replies_pending_ == 0) EndStartup();
 }
 
+// Loop thread. Sinks are only known while the context is ready, and the
+// cache loses them (and their writes) when it stops being so.
+void PulseWaveOut::SendWrites() {
+  if (!context_ || pa_context_get_state(context_) != PA_CONTEXT_READY) return;
+  for (const SinkWrite& write : cache_->TakeWrites()) {
+    pa_operation* operation = pa_context_set_sink_volume_by_index(
+        context_, write.index, &write.volume, Callbacks::WriteDone, this);
+    if (operation) {
+      writes_in_flight_.push_back(write.index);
+      pa_operation_unref(operation);
+    } else {
+      cache_->EndWrite(write.index);
+    }
+  }
+}
+
 void PulseWaveOut::EndStartup() {
   {
     std::lock_guard lock(startup_mutex_);
@@ -204,25 +244,10 @@ bool PulseWaveOut::GetVolume(uint32_t device, uint32_t& volume) {
 }
 
 bool PulseWaveOut::SetVolume(uint32_t device, uint32_t volume) {
-  WaitForStartup();  // before the lock: the loop thread needs it to finish starting
-  if (!loop_) return false;
-  bool sent = false;
-  pa_threaded_mainloop_lock(loop_);
-  if (context_ && pa_context_get_state(context_) == PA_CONTEXT_READY) {
-    if (const std::optional<SinkWrite> write = cache_->BeginWrite(device, volume)) {
-      pa_operation* operation = pa_context_set_sink_volume_by_index(
-          context_, write->index, &write->volume, Callbacks::WriteDone, this);
-      if (operation) {
-        writes_in_flight_.push_back(write->index);
-        pa_operation_unref(operation);
-        sent = true;
-      } else {
-        cache_->EndWrite(write->index);
-      }
-    }
-  }
-  pa_threaded_mainloop_unlock(loop_);
-  return sent;
+  WaitForStartup();
+  if (!cache_->Write(device, volume)) return false;
+  const uint64_t one = 1;
+  return write(wakeup_fd_, &one, sizeof one) == sizeof one;
 }
 
 }  // namespace volume

@@ -16,6 +16,7 @@
 #include "volume/wave_out.h"
 
 struct pa_context;
+struct pa_io_event;
 struct pa_threaded_mainloop;
 
 namespace volume {
@@ -39,14 +40,16 @@ class PulseWaveOut final : public WaveOut {
   uint32_t GetNumDevs() override;
   bool GetDevCaps(uint32_t device, WaveOutCaps& caps) override;
   bool GetVolume(uint32_t device, uint32_t& volume) override;
-  // Sends the volume and shows it in the cache at once; the server's answer
-  // arrives later. False when it could not be sent.
+  // Shows the volume in the cache at once and has the libpulse thread send
+  // it; the server's answer arrives later. False for a device not there.
   bool SetVolume(uint32_t device, uint32_t volume) override;
 
  private:
   struct Callbacks;  // libpulse's entry points
 
+  bool StartLoop();
   void Connect(const char* client_name);
+  void SendWrites();
   void OnReady();
   void OnLost();
   void OnStartupReply();
@@ -55,7 +58,9 @@ class PulseWaveOut final : public WaveOut {
 
   const std::unique_ptr<SinkCache> cache_;
   pa_threaded_mainloop* loop_ = nullptr;
+  int wakeup_fd_ = -1;  // an eventfd: SetVolume's word to the loop thread
   // Touched only under the mainloop lock:
+  pa_io_event* wakeup_ = nullptr;
   pa_context* context_ = nullptr;
   std::deque<uint32_t> writes_in_flight_;  // sink indices, in the order sent
   int startup_replies_pending_ = 0;

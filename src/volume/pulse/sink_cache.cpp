@@ -16,7 +16,7 @@ void SinkCache::Update(const SinkReport& report) {
   }
   const pa_cvolume shown = sink->report.volume;
   sink->report = report;
-  if (sink->writes_in_flight > 0) {
+  if (sink->unsent || sink->writes_in_flight > 0) {
     sink->report.volume = shown;
   } else {
     sink->wave_volume = FromSinkVolume(report.volume, report.map);
@@ -31,6 +31,7 @@ void SinkCache::Remove(uint32_t index) {
 void SinkCache::SetDefaultSink(const std::string& name) {
   std::lock_guard lock(mutex_);
   default_sink_ = name;
+  Order();
 }
 
 void SinkCache::Clear() {
@@ -59,16 +60,28 @@ bool SinkCache::Read(size_t device, uint32_t& wave_volume) const {
   return true;
 }
 
-std::optional<SinkWrite> SinkCache::BeginWrite(size_t device, uint32_t wave_volume) {
+bool SinkCache::Write(size_t device, uint32_t wave_volume) {
   std::lock_guard lock(mutex_);
-  if (device >= sinks_.size()) return std::nullopt;
+  if (device >= sinks_.size()) return false;
   Sink& sink = sinks_[device];
   const pa_cvolume volume = ToSinkVolume(wave_volume, sink.report.map);
-  if (!pa_cvolume_valid(&volume)) return std::nullopt;  // a sink without channels
+  if (!pa_cvolume_valid(&volume)) return false;  // a sink without channels
   sink.report.volume = volume;
   sink.wave_volume = FromSinkVolume(volume, sink.report.map);
-  ++sink.writes_in_flight;
-  return SinkWrite{sink.report.index, volume};
+  sink.unsent = true;
+  return true;
+}
+
+std::vector<SinkWrite> SinkCache::TakeWrites() {
+  std::lock_guard lock(mutex_);
+  std::vector<SinkWrite> writes;
+  for (Sink& sink : sinks_) {
+    if (!sink.unsent) continue;
+    sink.unsent = false;
+    ++sink.writes_in_flight;
+    writes.push_back({sink.report.index, sink.report.volume});
+  }
+  return writes;
 }
 
 bool SinkCache::EndWrite(uint32_t index) {
@@ -76,7 +89,7 @@ bool SinkCache::EndWrite(uint32_t index) {
   Sink* sink = Find(index);
   if (!sink) return false;
   if (sink->writes_in_flight > 0) --sink->writes_in_flight;
-  return sink->writes_in_flight == 0;
+  return sink->writes_in_flight == 0 && !sink->unsent;
 }
 
 SinkCache::Sink* SinkCache::Find(uint32_t index) {

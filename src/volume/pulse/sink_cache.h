@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,8 +34,8 @@ struct SinkWrite {
 
 class SinkCache {
  public:
-  // A new sink, or news of a known one. While a write to that sink is on its
-  // way, the report's volume predates the write and is not taken.
+  // A new sink, or news of a known one. While a write to that sink is waiting
+  // or on its way, the report's volume predates it and is not taken.
   void Update(const SinkReport& report);
   void Remove(uint32_t index);
   void SetDefaultSink(const std::string& name);
@@ -46,17 +45,22 @@ class SinkCache {
   bool Description(size_t device, std::string& description) const;
   bool Read(size_t device, uint32_t& wave_volume) const;
   // Shows `wave_volume` on the device at once, as the server will report it,
-  // and returns what to send; nothing for a device that is not there.
-  std::optional<SinkWrite> BeginWrite(size_t device, uint32_t wave_volume);
-  // The server answered a write to this sink (or it was never sent). True when
-  // no other write to it is on its way: a fresh report is then worth asking for.
+  // and keeps it for TakeWrites; false for a device that is not there.
+  bool Write(size_t device, uint32_t wave_volume);
+  // The volumes written since the last call, the latest one for each sink;
+  // from now on they are on their way to the server.
+  std::vector<SinkWrite> TakeWrites();
+  // The server answered a write to this sink, or it could not be sent. True
+  // when no other write to it is waiting or on its way: a fresh report is then
+  // worth asking for.
   bool EndWrite(uint32_t index);
 
  private:
   struct Sink {
     SinkReport report;
     uint32_t wave_volume = 0;
-    int writes_in_flight = 0;
+    bool unsent = false;       // report.volume was written and awaits TakeWrites
+    int writes_in_flight = 0;  // taken, not yet answered
   };
 
   Sink* Find(uint32_t index);

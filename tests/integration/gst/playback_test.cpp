@@ -116,7 +116,9 @@ TEST_F(DeviceTest, EveryCommandCutsThePlayShortWithOneReport) {
     c.command();
     ui.pumpFor(100ms);
     ASSERT_EQ(reports.size(), 1u);
-    if (reports[0].length != -1) EXPECT_LT(reports[0].position, reports[0].length);
+    if (reports[0].length != -1) {
+      EXPECT_LT(reports[0].position, reports[0].length);
+    }
     device->DeviceClose();
     ui.pump();
   }
@@ -186,7 +188,7 @@ TEST_F(DeviceTest, TheEndOfAClosedFileDoesNotReachTheNext) {
     ui.pumpFor(150ms);
     EXPECT_EQ(device->DeviceMode(), ModePlaying);
     EXPECT_LT(device->DevicePosition(), 400);
-    EXPECT_EQ(reports.size(), 1u) << "the first file's play reports once";
+    EXPECT_EQ(reports.size(), 1u) << "the first file's play reports once: " << ::testing::PrintToString(reports);
   }
 }
 
@@ -207,13 +209,13 @@ TEST_F(DeviceTest, ReportCallsOnNotifyAsItIsAtDelivery) {
   ui.pump();
   EXPECT_EQ(replaced, 1);
 
-  // Gone with its device: a queued report and the bus's work do nothing.
+  // Gone with its device: the work the bus queued for the end of the entry
+  // and the report that the stop queued do nothing.
   device->OnNotify = [&] { ++replaced; };
   device->DevicePlay();
+  std::this_thread::sleep_for(700ms);
   device->DeviceStop();
-  device->DevicePlay();
-  ui.pumpFor(100ms);
   device.reset();
-  ui.pumpFor(50ms);
-  EXPECT_EQ(replaced, 2);
+  ui.pump();
+  EXPECT_EQ(replaced, 1);
 }

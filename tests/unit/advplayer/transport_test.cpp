@@ -24,13 +24,13 @@ const std::vector<std::string> kStopped = {"Stop", "Seek 0"};
 // One operation in one situation: the device's mode (and the answers of its
 // first mode queries), the playlist, CurrentIndex, the selection and the flags.
 struct TransportCase {
-  const char* name;
-  void (Orvane::*operation)();
-  Mode mode;
-  std::vector<Mode> firstAnswers;
-  int entries;
-  int32_t current;
-  int selected;
+  const char* name = "";
+  void (Orvane::*operation)() = nullptr;
+  Mode mode = ModeNotReady;
+  std::vector<Mode> firstAnswers = {};
+  int entries = 3;
+  int32_t current = 0;
+  int selected = -1;
   bool shuffle = false, repeatOne = false, repeatAll = true;
   // What follows.
   std::vector<std::string> commands = {};

@@ -122,4 +122,6 @@ class FakePlatform : public forms::Platform {
     }
     return found;
   }
+
+  bool inModal_ = false;
 };

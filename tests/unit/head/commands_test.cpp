@@ -233,7 +233,11 @@ TEST_F(Commands, TheListsDoubleClickPlaysTheSelectedLine) {
 }
 
 TEST_F(Commands, TheInstructionItemShowsTheWindowModallyAndItsCloseZoneEndsIt) {
-  platform.whileModal = [this] { click(instruction.closebut); };
+  platform.whileModal = [this] {
+    forms::Control& close = instruction.closebut;
+    instruction.mouseDown(Button::Left, close.left() + 5, close.top() + 5);
+    instruction.mouseUp(Button::Left, close.left() + 5, close.top() + 5);
+  };
   choose(head->abomnu, "instbut");
   EXPECT_EQ(platform.modalForms, std::vector<std::string>{"instruction"});
   EXPECT_EQ(instruction.modalResult(), 1);

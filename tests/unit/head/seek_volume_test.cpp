@@ -91,7 +91,7 @@ TEST_F(Seek, ABoxOpeningWhileTheKnobIsHeldEndsTheDragAsARelease) {
   head->mouseMove(150 + 3 + 20, head->positioner.top() + 5);
   platform.errorBox("anything modal");
   EXPECT_EQ(head->captured(), nullptr);
-  EXPECT_EQ(device.commands(), (std::vector<std::string>{"Seek 740", "Play"}));
+  EXPECT_EQ(device.commands(), (std::vector<std::string>{"Seek 730", "Play"}));  // 10 x (170 - 97)
   EXPECT_TRUE(head->postimer.enabled());
 }
 
@@ -187,6 +187,7 @@ TEST_F(Volume, WithoutAVolumeDeviceNothingIsWrittenAndTheTickLeavesTheKnob) {
   create();
   ASSERT_EQ(head->VolumeDevice, -1);
   press(head->vollab, Button::Left, 40);
+  release(head->vollab, Button::Left, 40);
   head->postimer.tick();
   EXPECT_TRUE(wave.writes.empty());
   EXPECT_EQ(head->vol.left(), 185);
