@@ -103,7 +103,7 @@ void keepAttributes(int fd, const struct stat& old) {
   if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
     // Only root or the owner may give a file away; it stays ours then.
   }
-
+  ::fchmod(fd, old.st_mode & 07777);
 }
 
 bool writeTemporary(int fd, const PathList& paths) {

@@ -112,9 +112,14 @@ class Player:
         return self.window
 
     def answer_box(self, name="Error"):
+        """Presses Return on a box, as a person answering OK would."""
         box = self.wait_window(name)
-        run("xdotool", "key", "--window", str(box), "Return")
-        wait_for(lambda: box not in self.windows(), what="the box to close")
+
+        def answered():
+            # A box that has just been mapped may not take keys yet: try again.
+            run("xdotool", "key", "--window", str(box), "Return", check=False)
+            return box not in self.windows()
+        wait_for(answered, interval=0.2, what="the box to close")
 
     def origin(self):
         left, top, _, _ = geometry(self.window)

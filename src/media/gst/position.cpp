@@ -5,6 +5,7 @@
 // the engine looks.
 #include "media/gst/position.h"
 
+#include <gst/base/gstbaseparse.h>
 #include <gst/gst.h>
 
 #include <limits>
@@ -22,6 +23,36 @@ int32_t toMs(gint64 ns) {
   return ms < 0 ? 0 : static_cast<int32_t>(ms);
 }
 
+GstElement* findParser(GstElement* pipeline) {
+  GstElement* parser = nullptr;
+  GstIterator* elements = gst_bin_iterate_recurse(GST_BIN(pipeline));
+  GValue item = G_VALUE_INIT;
+  while (parser == nullptr && gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+    auto* element = GST_ELEMENT(g_value_get_object(&item));
+    if (GST_IS_BASE_PARSE(element)) parser = GST_ELEMENT(gst_object_ref(element));
+    g_value_reset(&item);
+  }
+  g_value_unset(&item);
+  gst_iterator_free(elements);
+  return parser;
+}
+
+// A parser that has not seen enough of a stream to know its duration (an MP3
+// without a header that gives it) still converts the file's size at the bit
+// rate of the frames it has seen. It posts the real duration later.
+std::optional<int32_t> estimateLengthMs(GstElement* pipeline) {
+  GstElement* parser = findParser(pipeline);
+  if (parser == nullptr) return std::nullopt;
+  GstPad* input = gst_element_get_static_pad(parser, "sink");
+  gint64 bytes = 0, ns = 0;
+  bool known = input != nullptr && gst_pad_peer_query_duration(input, GST_FORMAT_BYTES, &bytes) &&
+               gst_element_query_convert(parser, GST_FORMAT_BYTES, bytes, GST_FORMAT_TIME, &ns);
+  if (input != nullptr) gst_object_unref(input);
+  gst_object_unref(parser);
+  if (!known || ns < 0) return std::nullopt;
+  return toMs(ns);
+}
+
 }  // namespace
 
 std::optional<int32_t> queryPositionMs(GstElement* pipeline) {
@@ -32,7 +63,8 @@ std::optional<int32_t> queryPositionMs(GstElement* pipeline) {
 
 std::optional<int32_t> queryLengthMs(GstElement* pipeline) {
   gint64 ns = 0;
-  if (!gst_element_query_duration(pipeline, GST_FORMAT_TIME, &ns) || ns < 0) return std::nullopt;
+  if (!gst_element_query_duration(pipeline, GST_FORMAT_TIME, &ns) || ns < 0)
+    return estimateLengthMs(pipeline);
   return toMs(ns);
 }
 

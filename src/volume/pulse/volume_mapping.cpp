@@ -25,8 +25,12 @@ constexpr uint64_t kFull = 65535;           // the loudest channel value
 constexpr uint64_t kNorm = PA_VOLUME_NORM;  // the sink's 100%
 static_assert(kNorm == 65536);
 
-uint16_t LeftOf(uint32_t wave_volume) { return wave_volume & 0xFFFF; }
-uint16_t RightOf(uint32_t wave_volume) { return wave_volume >> 16; }
+uint16_t LeftOf(uint32_t wave_volume) {
+  return wave_volume & 0xFFFF;
+}
+uint16_t RightOf(uint32_t wave_volume) {
+  return wave_volume >> 16;
+}
 
 enum Side { kLeft, kRight, kAll };
 

@@ -178,6 +178,8 @@ TEST_F(DeviceTest, TheEndOfAClosedFileDoesNotReachTheNext) {
   const int32_t length = device->DeviceLength();
   for (int offset : {-40, -20, -5, 0, 5, 20, 40}) {
     SCOPED_TRACE(offset);
+    device->DeviceClose();
+    ui.pump();
     reports.clear();
     open(testmedia::wav());
     auto start = steady_clock::now();

@@ -81,7 +81,8 @@ std::string wav() { return made("a.wav", sine(5) + " ! wavenc ! filesink name=ou
 std::string longWav() { return made("long.wav", sine(12) + " ! wavenc ! filesink name=out"); }
 
 std::string mp3() {
-  return made("a.mp3", sine(5) + " ! lamemp3enc ! filesink name=out");
+  // Variable bit rate with the header that gives its length, like most files.
+  return made("a.mp3", sine(5) + " ! lamemp3enc ! xingmux ! filesink name=out");
 }
 
 std::string mp2() {
@@ -96,7 +97,9 @@ std::string avi() {
 }
 
 std::string cutMp3() {
-  std::string whole = made("long.mp3", sine(12) + " ! lamemp3enc ! filesink name=out");
+  // Constant bit rate and no header: the length comes from the size.
+  std::string whole =
+      made("long.mp3", sine(12) + " ! lamemp3enc target=bitrate cbr=true ! filesink name=out");
   return bytesFile("cut.mp3", bytesOf(whole, fs::file_size(whole) / 2));
 }
 

@@ -12,10 +12,10 @@ std::string folder();
 // Sound is a sine at 44.1 kHz, stereo; lengths are nominal.
 std::string wav();      // 0.5 s
 std::string longWav();  // 1.2 s
-std::string mp3();      // 0.5 s
+std::string mp3();      // 0.5 s, variable bit rate
 std::string mp2();      // 0.5 s
 std::string avi();      // 0.5 s, 176x144 JPEG pictures with sound
-std::string cutMp3();   // a 1.2 s MP3 cut after half of its bytes: still plays
+std::string cutMp3();   // a 1.2 s constant-rate MP3 cut after half its bytes: plays 0.6 s
 
 // A file with exactly these bytes; random ones come from a fixed seed.
 std::string bytesFile(const std::string& name, const std::string& bytes);

@@ -94,7 +94,9 @@ TEST(PulseServer, DevicesFollowTheServersSinks) {
   EXPECT_EQ(NameOf(wave_out, 1), "OrvaneOne");
 
   ASSERT_TRUE(wave_out.SetVolume(1, 0x10002000));  // right 4096, left 8192
-  EXPECT_TRUE(WaitFor([] { return testing::SinkChannels("orvane_one") == std::vector<uint32_t>{8192, 4096}; }));
+  EXPECT_TRUE(WaitFor([] {
+    return testing::SinkChannels("orvane_one") == std::vector<uint32_t>{8192, 4096};
+  }));
   EXPECT_EQ(testing::SinkChannels("orvane_two"), (std::vector<uint32_t>{65536, 65536}));
 
   ASSERT_TRUE(Pactl("set-default-sink orvane_one"));

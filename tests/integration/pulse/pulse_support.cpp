@@ -88,9 +88,9 @@ PrivateEnvironment::~PrivateEnvironment() {
 }
 
 PrivateServer::PrivateServer(const std::vector<NullSink>& sinks) {
-  std::vector<std::string> arguments = {"pulseaudio", "-n", "--daemonize=no",
-                                        "--exit-idle-time=-1", "--disallow-exit",
-                                        "--load=module-native-protocol-unix"};
+  std::vector<std::string> arguments = {"pulseaudio",      "-n",
+                                        "--daemonize=no",  "--exit-idle-time=-1",
+                                        "--disallow-exit", "--load=module-native-protocol-unix"};
   for (const NullSink& sink : sinks) {
     arguments.push_back("--load=module-null-sink sink_name=" + sink.name +
                         " sink_properties=device.description=" + sink.description);
@@ -117,7 +117,9 @@ PrivateServer::PrivateServer(const std::vector<NullSink>& sinks) {
   }
 }
 
-PrivateServer::~PrivateServer() { Kill(); }
+PrivateServer::~PrivateServer() {
+  Kill();
+}
 
 void PrivateServer::Kill() {
   if (pid_ <= 0) return;

@@ -31,7 +31,8 @@ TEST(VolumeMapping, EverySinkValueReadsTheNearestChannelValue) {
   for (pa_volume_t sink = 0; sink <= PA_VOLUME_NORM; ++sink) {
     ASSERT_EQ(FromPulseVolume(sink), ReferenceFromPulse(sink)) << "sink " << sink;
   }
-  for (pa_volume_t loud : {PA_VOLUME_NORM + 1, PA_VOLUME_NORM * 2, PA_VOLUME_MAX, PA_VOLUME_INVALID}) {
+  for (pa_volume_t loud :
+       {PA_VOLUME_NORM + 1, PA_VOLUME_NORM * 2, PA_VOLUME_MAX, PA_VOLUME_INVALID}) {
     EXPECT_EQ(FromPulseVolume(loud), 65535u) << "sink " << loud;
   }
 }
@@ -42,7 +43,9 @@ pa_channel_map Map(const char* positions) {
   return map;
 }
 
-uint32_t Wave(uint16_t left, uint16_t right) { return left | uint32_t{right} << 16; }
+uint32_t Wave(uint16_t left, uint16_t right) {
+  return left | uint32_t{right} << 16;
+}
 
 struct WriteCase {
   const char* map;
@@ -56,8 +59,10 @@ TEST(VolumeMapping, WritesEachPositionItsSideAndReadsItBack) {
       {"front-left,front-right", Wave(12345, 54321), {12345, 54322}, Wave(12345, 54321)},
       {"front-right,front-left", Wave(100, 65535), {65536, 100}, Wave(100, 65535)},
       {"mono", Wave(1000, 3001), {2001}, Wave(2001, 2001)},
-      {"front-left,front-right,rear-left,rear-right,front-center,lfe", Wave(40000, 20000),
-       {40001, 20000, 40001, 20000, 30000, 30000}, Wave(40000, 20000)},
+      {"front-left,front-right,rear-left,rear-right,front-center,lfe",
+       Wave(40000, 20000),
+       {40001, 20000, 40001, 20000, 30000, 30000},
+       Wave(40000, 20000)},
       {"side-left,side-right,aux0", Wave(0, 65535), {0, 65536, 32769}, Wave(0, 65535)},
   };
   for (const WriteCase& c : cases) {
@@ -79,7 +84,8 @@ struct ReadCase {
 // without sides the mean of all, and more than 100% reads full.
 TEST(VolumeMapping, ReadsTheMeanOfEachSide) {
   const ReadCase cases[] = {
-      {"front-left,rear-left,front-right,rear-right", {10000, 20001, 30000, 50000},
+      {"front-left,rear-left,front-right,rear-right",
+       {10000, 20001, 30000, 50000},
        Wave(15001, 39999)},
       {"front-left,front-right,front-center", {0, 65536, 40000}, Wave(0, 65535)},
       {"front-center,lfe", {10000, 20000}, Wave(15000, 15000)},

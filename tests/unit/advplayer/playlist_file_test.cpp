@@ -73,14 +73,15 @@ class PlaylistFileTest : public EngineTest {
   void SetUp() override { engine.AddFiles(Lines{"/m/a.mp3"}); }
 
   void expectReadError() {
-    EXPECT_EQ(platform.boxes, (std::vector<FakePlatform::Box>{{FakePlatform::Box::Error,
-                                                                "Error reading playlist"}}));
+    EXPECT_EQ(
+        platform.boxes,
+        (std::vector<FakePlatform::Box>{{FakePlatform::Box::Error, "Error reading playlist"}}));
     EXPECT_EQ(paths(), Lines{"/m/a.mp3"});
     EXPECT_EQ(list.count(), 1);
   }
   bool sawOnlySaveFailure(const std::string& path) const {
-    return platform.boxes == std::vector<FakePlatform::Box>{
-                                 {FakePlatform::Box::Message, "Не могу сохранить плейлист " + path}};
+    return platform.boxes == std::vector<FakePlatform::Box>{{FakePlatform::Box::Message,
+                                                             "Не могу сохранить плейлист " + path}};
   }
 
   TempDir dir;
@@ -106,19 +107,23 @@ TEST_F(PlaylistFileTest, LoadFailsOnAnythingButAReadableUnlockedFile) {
   std::optional<ForeignLock> lock;
   const Case cases[] = {
       {"missing", [&] { return dir / "missing.lst"; }},
-      {"directory", [&] {
+      {"directory",
+       [&] {
          mkdir((dir / "folder.lst").c_str(), 0755);
          return dir / "folder.lst";
        }},
-      {"through a file", [&] {
+      {"through a file",
+       [&] {
          writeBytes(dir / "plain", "x\r\n");
          return dir / "plain/x.lst";
        }},
-      {"pipe", [&] {
+      {"pipe",
+       [&] {
          mkfifo((dir / "pipe.lst").c_str(), 0644);
          return dir / "pipe.lst";
        }},
-      {"locked by a writer", [&] {
+      {"locked by a writer",
+       [&] {
          writeBytes(dir / "locked.lst", "/x/b.mp3\r\n");
          lock.emplace(dir / "locked.lst", LOCK_EX);
          return dir / "locked.lst";
@@ -217,11 +222,13 @@ TEST_F(PlaylistFileTest, FailedSaveComplainsAndKeepsTheOldFileWhole) {
   };
   const Case cases[] = {
       {"missing folder", [&] { return dir / "nowhere/x.lst"; }},
-      {"through a file", [&] {
+      {"through a file",
+       [&] {
          writeBytes(dir / "plain", kOld);
          return dir / "plain/x.lst";
        }},
-      {"target is a folder", [&] {
+      {"target is a folder",
+       [&] {
          mkdir((dir / "folder.lst").c_str(), 0755);
          return dir / "folder.lst";
        }},
@@ -262,8 +269,8 @@ TEST_F(PlaylistFileTest, SaveIntoAReadOnlyFolderFails) {
   writeBytes(folder + "/kept.lst", kOld);
   // An ordinary user meets a folder without write permission; root needs a
   // read-only file system.
-  bool readOnly = disk.mounted() ? disk.makeReadOnly()
-                                 : geteuid() != 0 && chmod(folder.c_str(), 0555) == 0;
+  bool readOnly =
+      disk.mounted() ? disk.makeReadOnly() : geteuid() != 0 && chmod(folder.c_str(), 0555) == 0;
   if (!readOnly) GTEST_SKIP() << "cannot mount a tmpfs here";
   for (const std::string& path : {folder + "/kept.lst", folder + "/new.lst"}) {
     SCOPED_TRACE(path);

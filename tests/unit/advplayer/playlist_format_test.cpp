@@ -1,6 +1,6 @@
 // The playlist file's bytes: how they are cut into entries and written back.
-#include "advplayer/playlist_file.h"
 #include "advplayer/playlist_format.h"
+#include "advplayer/playlist_file.h"
 #include "temp_dir.h"
 
 namespace {
@@ -36,7 +36,9 @@ TEST(PlaylistFormat, ReadingCutsLinesAtCrLfAndCrLfAndStopsAtZero) {
       {"zero at line start", "a\r\n\0b\r\n"s, {"a"}},
       {"zero first", "\0a\r\n"s, {}},
       {"no trimming", " a \t\r\n;b\r\n", {" a \t", ";b"}},
-      {"binary junk", "\xff\xfe\x01\x7f\x1b\r\n\x80\t\xc3"s, {"\xff\xfe\x01\x7f\x1b", "\x80\t\xc3"}},
+      {"binary junk",
+       "\xff\xfe\x01\x7f\x1b\r\n\x80\t\xc3"s,
+       {"\xff\xfe\x01\x7f\x1b", "\x80\t\xc3"}},
   };
   TempDir dir;
   for (const ReadCase& c : cases) {

@@ -71,6 +71,10 @@ struct DeleteCase {
   int selectedAfter;
 };
 
+void PrintTo(const DeleteCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class DeleteSelectedTest : public EngineTest, public ::testing::WithParamInterface<DeleteCase> {};
 
 TEST_P(DeleteSelectedTest, RemovesTheEntryAndSelectsItsSuccessor) {

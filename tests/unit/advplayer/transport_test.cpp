@@ -42,6 +42,10 @@ struct TransportCase {
   bool raises = false;  // the list box's out-of-range error
 };
 
+void PrintTo(const TransportCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class TransportTable : public EngineTest, public ::testing::WithParamInterface<TransportCase> {};
 
 TEST_P(TransportTable, Decides) {
@@ -216,7 +220,8 @@ TEST_F(TransportTest, PlayIndexThatNamesNoEntryRaisesAndLeavesTheDeviceAlone) {
       engine.PlayIndex(index);
       ADD_FAILURE() << "no error raised";
     } catch (const std::out_of_range& error) {
-      EXPECT_EQ(std::string(error.what()), "List index out of bounds (" + std::to_string(index) + ")");
+      EXPECT_EQ(std::string(error.what()),
+                "List index out of bounds (" + std::to_string(index) + ")");
     }
     EXPECT_TRUE(device.calls.empty());
     EXPECT_EQ(device.mode, ModePlaying);  // the entry that was playing goes on
@@ -268,7 +273,7 @@ TEST_F(TransportTest, SequentialRunStopsAfterTheLastEntryWithoutRepeatAll) {
   device.calls.clear();
   runOut();
   EXPECT_EQ(device.calls, (std::vector<std::string>{"Position", "Length", "Mode", "Mode", "Mode",
-                                                     "Stop", "Seek 0"}));
+                                                    "Stop", "Seek 0"}));
   EXPECT_EQ(device.position, 0);
   EXPECT_EQ(status.text(), "Stopped");
   EXPECT_EQ(title.text(), "Select file to play");
@@ -291,8 +296,8 @@ TEST_F(TransportTest, FailedOpenInARunStopsThereAndPlayRetriesIt) {
   engine.PlayPressed();
   runOut();
   EXPECT_EQ(platform.errors(), (std::vector<std::string>{"Ошибка открытия файла:"}));
-  EXPECT_EQ(device.commands(), (std::vector<std::string>{"Close", "Open /m/a.mp3", "Play", "Close",
-                                                         "Open /m/b.mp3"}));
+  EXPECT_EQ(device.commands(),
+            (std::vector<std::string>{"Close", "Open /m/a.mp3", "Play", "Close", "Open /m/b.mp3"}));
   EXPECT_FALSE(device.isOpen());
   EXPECT_EQ(engine.CurrentIndex, 1);
   EXPECT_EQ(status.text(), "Playing");
@@ -312,7 +317,8 @@ TEST_F(TransportTest, FailedOpenInARunStopsThereAndPlayRetriesIt) {
 
 TEST_F(TransportTest, ReportWhileNothingIsOpenRaisesNoDeviceOpen) {
   std::vector<std::string> reported;
-  forms::ErrorReport old = forms::setErrorReport([&](const std::string& m) { reported.push_back(m); });
+  forms::ErrorReport old =
+      forms::setErrorReport([&](const std::string& m) { reported.push_back(m); });
   device.failingFiles = {"/m/c.mp3"};
   engine.PlayIndex(0);
   // The report of the play that the close cut short arrives in the error

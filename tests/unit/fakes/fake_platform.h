@@ -26,7 +26,7 @@ class FakePlatform : public forms::Platform {
     int x, y;
   };
 
-  std::vector<Box> boxes;  // error boxes and plain messages, in order
+  std::vector<Box> boxes;                    // error boxes and plain messages, in order
   std::vector<forms::OpenDialog> openShown;  // each open dialog as it was shown
   std::vector<forms::SaveDialog> saveShown;
   std::vector<Popup> popups;
