@@ -1,7 +1,8 @@
 // Threads. libpulse runs in a thread of its own (pa_threaded_mainloop), and
 // every libpulse call and callback happens under the mainloop lock: the
-// callbacks in that thread, the constructor's and destructor's calls after
-// taking the lock. The loop thread answers the server's sink and server
+// callbacks in that thread (or in the constructor, for a connection refused
+// at once), the constructor's and destructor's calls after taking the lock.
+// The loop thread answers the server's sink and server
 // events by asking for the changed sink or the default sink, and writes the
 // replies into the SinkCache. The player's thread only ever touches the cache
 // (under the cache's own mutex) and, in SetVolume, the wakeup eventfd: it never

@@ -1,8 +1,8 @@
 // The system output volume on a PulseAudio server, or on PipeWire through its
 // pulse server. Each sink is a device, the default sink first, so device 0
 // follows the desktop's choice of output. Reads come from a cache that the
-// server's events keep current; no call waits on the server, and a missing or
-// vanished server leaves no device rather than a hang.
+// server's events keep current; past start-up no call waits on the server,
+// and a missing or vanished server leaves no device rather than a hang.
 #pragma once
 
 #include <atomic>

@@ -1,0 +1,220 @@
+// Where sound and picture go: the sound server, the video window, a sound
+// server that dies mid-play, and a machine with neither display nor sound.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "device_test.h"
+#include "test_media.h"
+
+using media::ModePlaying;
+using media::ModeStopped;
+using std::chrono::steady_clock;
+
+extern char** environ;
+
+namespace {
+
+std::string output(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+    pclose(pipe);
+  }
+  return text;
+}
+
+bool succeeds(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Checks now and then (the checks start programs) while the queue is pumped.
+bool eventually(UiQueue& ui, const std::function<bool()>& check, std::chrono::milliseconds timeout) {
+  auto deadline = steady_clock::now() + timeout;
+  for (;;) {
+    ui.pump();
+    if (check()) return true;
+    if (steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
+// This process's streams on the sound server, and how many of them play.
+struct Streams {
+  int open = 0, playing = 0;
+};
+
+Streams ourStreams() {
+  std::istringstream list(output("pactl list sink-inputs"));
+  const std::string ours = "application.process.id = \"" + std::to_string(getpid()) + "\"";
+  Streams streams;
+  bool corked = false;
+  for (std::string line; std::getline(list, line);) {
+    if (line.find("Corked: ") != std::string::npos) corked = line.find("yes") != std::string::npos;
+    if (line.find(ours) == std::string::npos) continue;  // the block's process comes after Corked
+    ++streams.open;
+    streams.playing += !corked;
+  }
+  return streams;
+}
+
+// Viewable top-level windows of the test video's size.
+int videoWindows() {
+  std::istringstream list(output("xwininfo -root -children"));
+  int count = 0;
+  for (std::string line; std::getline(list, line);) {
+    if (line.find("176x144+") == std::string::npos) continue;
+    std::string id = line.substr(0, line.find_first_of(" \"", line.find("0x")));
+    count += output("xwininfo -id " + id).find("IsViewable") != std::string::npos;
+  }
+  return count;
+}
+
+// A sound server of the test's own, on a socket of its own, to be killed.
+class PrivateSoundServer {
+ public:
+  PrivateSoundServer() {
+    dir_ = testmedia::folder() + "/pulse";
+    std::filesystem::create_directories(dir_ + "/runtime");
+    std::filesystem::create_directories(dir_ + "/home");
+    std::filesystem::permissions(dir_ + "/runtime", std::filesystem::perms::owner_all);
+    std::vector<std::string> args = {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                                     "--disallow-exit", "--use-pid-file=no",
+                                     "--load=module-native-protocol-unix socket=" + socket(),
+                                     "--load=module-null-sink sink_name=doomed"};
+    std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + dir_ + "/runtime",
+                                    "PULSE_RUNTIME_PATH=" + dir_ + "/runtime", "HOME=" + dir_ + "/home",
+                                    std::string("PATH=") + std::getenv("PATH")};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&pid_, "pulseaudio", &quiet, nullptr, pointers(args).data(),
+                     pointers(env).data()) != 0)
+      pid_ = -1;
+    posix_spawn_file_actions_destroy(&quiet);
+  }
+  ~PrivateSoundServer() { kill(); }
+
+  std::string socket() const { return dir_ + "/runtime/native"; }
+  bool ready() const {
+    for (int i = 0; pid_ > 0 && i < 100; ++i) {
+      if (succeeds("pactl --server=unix:" + socket() + " info")) return true;
+      std::this_thread::sleep_for(30ms);
+    }
+    return false;
+  }
+  void kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  static std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> result;
+    for (std::string& s : strings) result.push_back(s.data());
+    result.push_back(nullptr);
+    return result;
+  }
+
+  std::string dir_;
+  pid_t pid_ = -1;
+};
+
+}  // namespace
+
+TEST_F(DeviceTest, PlaysThroughTheSoundServer) {
+  ASSERT_TRUE(succeeds("pactl info")) << "needs a PulseAudio server; tools/test starts one";
+  media::GstMediaOptions options = quiet();
+  options.audio_sink.clear();  // the system's own output
+  device = make(options);
+  open(testmedia::longWav());
+  EXPECT_EQ(ourStreams().playing, 0);
+  device->DevicePlay();
+  EXPECT_TRUE(eventually(ui, [] { return ourStreams().playing == 1; }, 1s));
+  EXPECT_NE(output("pactl list sink-inputs short"), "");
+  ASSERT_TRUE(waitForReports(1));
+  EXPECT_EQ(reports[0].position, reports[0].length);
+  EXPECT_TRUE(eventually(ui, [] { return ourStreams().playing == 0; }, 1s)) << "rests at the end";
+  device->DeviceClose();
+  EXPECT_TRUE(eventually(ui, [] { return ourStreams().open == 0; }, 1s));
+}
+
+TEST_F(DeviceTest, VideoShowsInAWindowOfItsOwnThatGoesWithTheFile) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X server; tools/test starts Xvfb";
+  for (bool allowed : {true, false}) {
+    SCOPED_TRACE(allowed ? "window allowed" : "no window");
+    media::GstMediaOptions options = quiet();
+    options.video_window = allowed;
+    device = make(options);
+    open(testmedia::avi());
+    device->DevicePlay();
+    if (allowed) {
+      EXPECT_TRUE(eventually(ui, [] { return videoWindows() == 1; }, 2s));
+    } else {
+      ui.pumpFor(200ms);
+      EXPECT_EQ(videoWindows(), 0);
+    }
+    ASSERT_TRUE(waitForReports(reports.size() + 1));
+    device->DeviceClose();
+    EXPECT_TRUE(eventually(ui, [] { return videoWindows() == 0; }, 1s));
+  }
+}
+
+TEST_F(DeviceTest, ASoundServerThatDiesMidPlayStopsTheEntryWithItsReport) {
+  PrivateSoundServer server;
+  ASSERT_TRUE(server.ready()) << "pulseaudio did not start";
+  media::GstMediaOptions options = quiet();
+  options.audio_sink = "pulsesink server=unix:" + server.socket();
+  device = make(options);
+  open(testmedia::longWav());
+  device->DevicePlay();
+  ui.pumpFor(300ms);
+  ASSERT_EQ(device->DeviceMode(), ModePlaying);
+
+  server.kill();
+  ASSERT_TRUE(waitForReports(1));
+  EXPECT_EQ(reports[0].mode, ModeStopped);
+  EXPECT_GT(reports[0].position, 100);
+  EXPECT_LT(reports[0].position, reports[0].length);
+
+  // Still open and stopped; a play is refused, and reports so.
+  device->DevicePlay();
+  ASSERT_TRUE(waitForReports(2));
+  EXPECT_EQ(device->DeviceMode(), ModeStopped);
+  device->DeviceClose();
+  EXPECT_EQ(device->DeviceMode(), media::ModeNotReady);
+}
+
+// Runs in a CTest entry of its own, without a display or a sound server.
+class Headless : public DeviceTest {};
+
+TEST_F(Headless, PlaysSilentlyInRealTimeAndDropsThePicture) {
+  const char* display = std::getenv("DISPLAY");
+  if ((display != nullptr && *display != '\0') || succeeds("pactl info"))
+    GTEST_SKIP() << "needs neither a display nor a sound server";
+  device = make({});  // the system's output and a window, were there any
+  for (auto path : {testmedia::wav, testmedia::avi}) {
+    SCOPED_TRACE(path());
+    reports.clear();
+    open(path());
+    const int32_t length = device->DeviceLength();
+    auto start = steady_clock::now();
+    device->DevicePlay();
+    ASSERT_TRUE(waitForReports(1));
+    EXPECT_GE(steady_clock::now() - start, std::chrono::milliseconds(length * 9 / 10));
+    EXPECT_EQ(reports[0].position, length);
+    EXPECT_EQ(reports[0].mode, ModeStopped);
+  }
+}

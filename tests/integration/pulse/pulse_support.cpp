@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <regex>
+#include <stdexcept>
 #include <thread>
 
 extern char** environ;
@@ -53,7 +54,8 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
 
 PrivateEnvironment::PrivateEnvironment() {
   char pattern[] = "/tmp/orvane-pulse.XXXXXX";
-  dir_ = mkdtemp(pattern);
+  if (!mkdtemp(pattern)) throw std::runtime_error("no temporary folder");
+  dir_ = pattern;
   std::filesystem::create_directory(runtime());
   std::filesystem::permissions(runtime(), std::filesystem::perms::owner_all);
   std::filesystem::create_directory(dir_ / "pulse-home");

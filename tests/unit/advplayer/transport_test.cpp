@@ -21,25 +21,58 @@ std::vector<std::string> playing(const std::string& path) {
 }
 const std::vector<std::string> kStopped = {"Stop", "Seek 0"};
 
-// One operation in one situation: the device's mode (and the answers of its
-// first mode queries), the playlist, CurrentIndex, the selection and the flags.
-struct TransportCase {
-  const char* name = "";
-  void (Orvane::*operation)() = nullptr;
+// The situation an operation meets: the device's mode (and the answers of
+// its first mode queries, when they differ), the playlist (the first
+// `entries` songs), CurrentIndex, the selected line and the flags.
+enum Flags { kShuffle = 1, kRepeatOne = 2, kNoRepeatAll = 4 };
+struct Situation {
   Mode mode = ModeNotReady;
-  std::vector<Mode> firstAnswers = {};
   int entries = 3;
   int32_t current = 0;
   int selected = -1;
-  bool shuffle = false, repeatOne = false, repeatAll = true;
-  // What follows.
-  std::vector<std::string> commands = {};
-  int32_t currentAfter = 0;
-  int selectedAfter = -1;
-  const char* status = "old status";
-  const char* title = "old title";
+  int flags = 0;
+  std::vector<Mode> firstAnswers = {};
+};
+
+struct Outcome {
+  std::vector<std::string> commands;
+  int32_t current;
+  int selected;
+  std::string status = "old status";
+  std::string title = "old title";
   std::vector<std::string> errors = {};
   bool raises = false;  // the list box's out-of-range error
+};
+
+Outcome plays(int index) {
+  std::string name = kSongs[index].substr(3);
+  return {playing(kSongs[index]), index, index, "Playing", std::to_string(index + 1) + ". " + name};
+}
+Outcome nothing(int32_t current, int selected) {
+  return {{}, current, selected};
+}
+Outcome stops(int32_t current, int selected) {
+  return {kStopped, current, selected, "Stopped", "Select file to play"};
+}
+Outcome pauses(int32_t current, int selected) {
+  return {{"Pause"}, current, selected, "Paused"};
+}
+Outcome resumes(int32_t current, int selected) {
+  return {{"Play"}, current, selected, "Playing"};
+}
+Outcome complains(int32_t current) {
+  return {{}, current, -1, "old status", "old title", {"No files in playlist"}};
+}
+// PlayIndex with an index that names no entry: it gets as far as the line.
+Outcome raises(int32_t index) {
+  return {{}, index, -1, "Playing", "old title", {}, true};
+}
+
+struct TransportCase {
+  const char* name;
+  void (Orvane::*operation)();
+  Situation given;
+  Outcome then;
 };
 
 void PrintTo(const TransportCase& c, std::ostream* out) {
@@ -49,30 +82,32 @@ void PrintTo(const TransportCase& c, std::ostream* out) {
 class TransportTable : public EngineTest, public ::testing::WithParamInterface<TransportCase> {};
 
 TEST_P(TransportTable, Decides) {
-  const TransportCase& c = GetParam();
-  engine.AddFiles(std::vector<std::string>(kSongs.begin(), kSongs.begin() + c.entries));
-  list.setItemIndex(c.selected);
-  engine.CurrentIndex = c.current;
-  engine.Shuffle = c.shuffle;
-  engine.RepeatOne = c.repeatOne;
-  engine.RepeatAll = c.repeatAll;
+  const Situation& given = GetParam().given;
+  const Outcome& then = GetParam().then;
+  engine.AddFiles(std::vector<std::string>(kSongs.begin(), kSongs.begin() + given.entries));
+  list.setItemIndex(given.selected);
+  engine.CurrentIndex = given.current;
+  engine.Shuffle = given.flags & kShuffle;
+  engine.RepeatOne = given.flags & kRepeatOne;
+  engine.RepeatAll = !(given.flags & kNoRepeatAll);
   status.setText("old status");
   title.setText("old title");
-  device.mode = c.mode;
-  device.scriptModes(c.firstAnswers);
+  device.mode = given.mode;
+  device.scriptModes(given.firstAnswers);
 
-  if (c.raises) {
-    EXPECT_THROW((engine.*c.operation)(), std::out_of_range);
+  auto operation = GetParam().operation;
+  if (then.raises) {
+    EXPECT_THROW((engine.*operation)(), std::out_of_range);
   } else {
-    (engine.*c.operation)();
+    (engine.*operation)();
   }
 
-  EXPECT_EQ(device.commands(), c.commands);
-  EXPECT_EQ(engine.CurrentIndex, c.currentAfter);
-  EXPECT_EQ(list.itemIndex(), c.selectedAfter);
-  EXPECT_EQ(status.text(), c.status);
-  EXPECT_EQ(title.text(), c.title);
-  EXPECT_EQ(platform.errors(), c.errors);
+  EXPECT_EQ(device.commands(), then.commands);
+  EXPECT_EQ(engine.CurrentIndex, then.current);
+  EXPECT_EQ(list.itemIndex(), then.selected);
+  EXPECT_EQ(status.text(), then.status);
+  EXPECT_EQ(title.text(), then.title);
+  EXPECT_EQ(platform.errors(), then.errors);
 }
 
 constexpr auto Play = &Orvane::PlayPressed;
@@ -83,108 +118,59 @@ constexpr auto Prev = &Orvane::PrevTrack;
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Engine, TransportTable, ::testing::Values(
-  // Play.
-  TransportCase{.name = "PlayWithNothingSelectedPlaysFirst", .operation = Play, .mode = ModeNotReady,
-    .entries = 3, .current = 2, .selected = -1,
-    .commands = playing("/m/a.mp3"), .currentAfter = 0, .selectedAfter = 0, .status = "Playing", .title = "1. a.mp3"},
-  TransportCase{.name = "PlayPlaysSelectedLine", .operation = Play, .mode = ModeStopped,
-    .entries = 3, .current = 0, .selected = 2,
-    .commands = playing("/m/c.mp3"), .currentAfter = 2, .selectedAfter = 2, .status = "Playing", .title = "3. c.mp3"},
-  TransportCase{.name = "PlayWithEmptyPlaylistComplains", .operation = Play, .mode = ModeStopped,
-    .entries = 0, .current = 1, .selected = -1,
-    .currentAfter = 1, .errors = {"No files in playlist"}},
-  TransportCase{.name = "PlayWhilePlayingRestartsCurrent", .operation = Play, .mode = ModePlaying,
-    .entries = 3, .current = 1, .selected = 2,
-    .commands = playing("/m/b.mp3"), .currentAfter = 1, .selectedAfter = 1, .status = "Playing", .title = "2. b.mp3"},
-  TransportCase{.name = "PlayWhilePausedResumes", .operation = Play, .mode = ModePaused,
-    .entries = 3, .current = 1, .selected = 1,
-    .commands = {"Play"}, .currentAfter = 1, .selectedAfter = 1, .status = "Playing"},
-  TransportCase{.name = "PlayWhilePlayingAClearedListDoesNothing", .operation = Play, .mode = ModePlaying,
-    .entries = 0, .current = 1, .selected = -1, .currentAfter = 1},
-  TransportCase{.name = "PlaySeesAnEntryRunOutBetweenQueries", .operation = Play, .mode = ModeStopped,
-    .firstAnswers = {ModePlaying}, .entries = 3, .current = 1, .selected = 1,
-    .currentAfter = 1, .selectedAfter = 1},
-  TransportCase{.name = "PlayAsksAgainForEachComparison", .operation = Play, .mode = ModePlaying,
-    .firstAnswers = {ModeStopped, ModePaused}, .entries = 3, .current = 1, .selected = 0,
-    .commands = playing("/m/b.mp3"), .currentAfter = 1, .selectedAfter = 1, .status = "Playing", .title = "2. b.mp3"},
-  TransportCase{.name = "PlayWhilePlayingWithCurrentPastTheEndRaises", .operation = Play, .mode = ModePlaying,
-    .entries = 2, .current = 2, .selected = 0,
-    .currentAfter = 2, .selectedAfter = -1, .status = "Playing", .raises = true},
-  // Pause.
-  TransportCase{.name = "PausePausesAPlayingDevice", .operation = Pause, .mode = ModePlaying,
-    .entries = 3, .current = 1, .selected = 1,
-    .commands = {"Pause"}, .currentAfter = 1, .selectedAfter = 1, .status = "Paused"},
-  TransportCase{.name = "PauseResumesAPausedDevice", .operation = Pause, .mode = ModePaused,
-    .entries = 3, .current = 1, .selected = 1,
-    .commands = {"Play"}, .currentAfter = 1, .selectedAfter = 1, .status = "Playing"},
-  TransportCase{.name = "PauseOnAStoppedDeviceDoesNothing", .operation = Pause, .mode = ModeStopped,
-    .entries = 3, .current = 1, .selected = 1, .currentAfter = 1, .selectedAfter = 1},
-  TransportCase{.name = "PauseSecondQuerySeesPaused", .operation = Pause, .mode = ModePaused,
-    .firstAnswers = {ModeStopped}, .entries = 3, .current = 1, .selected = 1,
-    .commands = {"Play"}, .currentAfter = 1, .selectedAfter = 1, .status = "Playing"},
-  // Stop.
-  TransportCase{.name = "StopWhilePlayingRewindsAndResetsLabels", .operation = Stop, .mode = ModePlaying,
-    .entries = 3, .current = 1, .selected = 1,
-    .commands = kStopped, .currentAfter = 1, .selectedAfter = 1, .status = "Stopped", .title = "Select file to play"},
-  TransportCase{.name = "StopWhileStoppedRewinds", .operation = Stop, .mode = ModeStopped,
-    .entries = 3, .current = 1, .selected = 1,
-    .commands = kStopped, .currentAfter = 1, .selectedAfter = 1, .status = "Stopped", .title = "Select file to play"},
-  TransportCase{.name = "StopWhilePausedDoesNothing", .operation = Stop, .mode = ModePaused,
-    .entries = 3, .current = 1, .selected = 1, .currentAfter = 1, .selectedAfter = 1},
-  TransportCase{.name = "StopWithNothingOpenDoesNothing", .operation = Stop, .mode = ModeNotReady,
-    .entries = 3, .current = 1, .selected = 1, .currentAfter = 1, .selectedAfter = 1},
-  TransportCase{.name = "StopSecondQuerySeesStopped", .operation = Stop, .mode = ModeStopped,
-    .firstAnswers = {ModePaused}, .entries = 3, .current = 1, .selected = 1,
-    .commands = kStopped, .currentAfter = 1, .selectedAfter = 1, .status = "Stopped", .title = "Select file to play"},
-  // Next.
-  TransportCase{.name = "NextBeforeAnythingOpenedDoesNothing", .operation = Next, .mode = ModeNotReady,
-    .entries = 3, .current = 0, .selected = -1},
-  TransportCase{.name = "NextWithClearedPlaylistStops", .operation = Next, .mode = ModePlaying,
-    .entries = 0, .current = 1, .selected = -1,
-    .commands = kStopped, .currentAfter = 1, .status = "Stopped", .title = "Select file to play"},
-  TransportCase{.name = "NextPlaysFollowingEntry", .operation = Next, .mode = ModePlaying,
-    .entries = 3, .current = 0, .selected = 2,
-    .commands = playing("/m/b.mp3"), .currentAfter = 1, .selectedAfter = 1, .status = "Playing", .title = "2. b.mp3"},
-  TransportCase{.name = "NextWhilePausedPlaysFollowingEntry", .operation = Next, .mode = ModePaused,
-    .entries = 3, .current = 0, .selected = 0,
-    .commands = playing("/m/b.mp3"), .currentAfter = 1, .selectedAfter = 1, .status = "Playing", .title = "2. b.mp3"},
-  TransportCase{.name = "NextAfterLastWrapsWithRepeatAll", .operation = Next, .mode = ModePlaying,
-    .entries = 3, .current = 2, .selected = 2,
-    .commands = playing("/m/a.mp3"), .currentAfter = 0, .selectedAfter = 0, .status = "Playing", .title = "1. a.mp3"},
-  TransportCase{.name = "NextAfterLastStopsWithoutRepeatAll", .operation = Next, .mode = ModeStopped,
-    .entries = 3, .current = 2, .selected = 2, .repeatAll = false,
-    .commands = kStopped, .currentAfter = 2, .selectedAfter = 2, .status = "Stopped", .title = "Select file to play"},
-  TransportCase{.name = "NextRepeatOneWinsOverShuffle", .operation = Next, .mode = ModePlaying,
-    .entries = 3, .current = 1, .selected = 1, .shuffle = true, .repeatOne = true,
-    .commands = playing("/m/b.mp3"), .currentAfter = 1, .selectedAfter = 1, .status = "Playing", .title = "2. b.mp3"},
-  TransportCase{.name = "NextRepeatOneOnLastEntryReplaysIt", .operation = Next, .mode = ModeStopped,
-    .entries = 3, .current = 2, .selected = 2, .repeatOne = true, .repeatAll = false,
-    .commands = playing("/m/c.mp3"), .currentAfter = 2, .selectedAfter = 2, .status = "Playing", .title = "3. c.mp3"},
-  TransportCase{.name = "NextShuffleWithOnlyTheCurrentEntryReplaysIt", .operation = Next, .mode = ModePlaying,
-    .entries = 1, .current = 0, .selected = 0, .shuffle = true,
-    .commands = playing("/m/a.mp3"), .currentAfter = 0, .selectedAfter = 0, .status = "Playing", .title = "1. a.mp3"},
-  TransportCase{.name = "NextShuffleWithOneEntryAndCurrentPastItPlaysIt", .operation = Next, .mode = ModePlaying,
-    .entries = 1, .current = 3, .selected = -1, .shuffle = true,
-    .commands = playing("/m/a.mp3"), .currentAfter = 0, .selectedAfter = 0, .status = "Playing", .title = "1. a.mp3"},
-  TransportCase{.name = "NextWithCurrentPastTheEndRaises", .operation = Next, .mode = ModePlaying,
-    .entries = 3, .current = 4, .selected = 1,
-    .currentAfter = 5, .selectedAfter = -1, .status = "Playing", .raises = true},
-  // Previous.
-  TransportCase{.name = "PrevBeforeAnythingOpenedDoesNothing", .operation = Prev, .mode = ModeNotReady,
-    .entries = 3, .current = 2, .selected = 2, .currentAfter = 2, .selectedAfter = 2},
-  TransportCase{.name = "PrevOnFirstEntryNeverWraps", .operation = Prev, .mode = ModePlaying,
-    .entries = 3, .current = 0, .selected = 0, .currentAfter = 0, .selectedAfter = 0},
-  TransportCase{.name = "PrevIgnoresShuffleAndRepeat", .operation = Prev, .mode = ModePlaying,
-    .entries = 3, .current = 2, .selected = 2, .shuffle = true, .repeatOne = true,
-    .commands = playing("/m/b.mp3"), .currentAfter = 1, .selectedAfter = 1, .status = "Playing", .title = "2. b.mp3"},
-  TransportCase{.name = "PrevWhilePausedPlaysPreviousEntry", .operation = Prev, .mode = ModePaused,
-    .entries = 3, .current = 1, .selected = 1,
-    .commands = playing("/m/a.mp3"), .currentAfter = 0, .selectedAfter = 0, .status = "Playing", .title = "1. a.mp3"},
-  TransportCase{.name = "PrevWithClearedPlaylistDoesNothing", .operation = Prev, .mode = ModePlaying,
-    .entries = 0, .current = 1, .selected = -1, .currentAfter = 1},
-  TransportCase{.name = "PrevWithCurrentPastTheEndRaises", .operation = Prev, .mode = ModePlaying,
-    .entries = 3, .current = 5, .selected = 0,
-    .currentAfter = 4, .selectedAfter = -1, .status = "Playing", .raises = true}
+  TransportCase{"PlayWithNothingSelectedPlaysFirst", Play, {ModeNotReady, 3, 2, -1}, plays(0)},
+  TransportCase{"PlayPlaysSelectedLine", Play, {ModeStopped, 3, 0, 2}, plays(2)},
+  TransportCase{"PlayWithEmptyPlaylistComplains", Play, {ModeStopped, 0, 1, -1}, complains(1)},
+  TransportCase{"PlayWhilePlayingRestartsCurrent", Play, {ModePlaying, 3, 1, 2}, plays(1)},
+  TransportCase{"PlayWhilePausedResumes", Play, {ModePaused, 3, 1, 1}, resumes(1, 1)},
+  TransportCase{"PlayWhilePlayingAClearedListIsSilent", Play,
+                {ModePlaying, 0, 1, -1}, nothing(1, -1)},
+  TransportCase{"PlaySeesAnEntryRunOutBetweenQueries", Play,
+                {ModeStopped, 3, 1, 1, 0, {ModePlaying}}, nothing(1, 1)},
+  TransportCase{"PlayAsksAgainForEachComparison", Play,
+                {ModePlaying, 3, 1, 0, 0, {ModeStopped, ModePaused}}, plays(1)},
+  TransportCase{"PlayWithCurrentPastTheEndRaises", Play, {ModePlaying, 2, 2, 0}, raises(2)},
+
+  TransportCase{"PausePausesAPlayingDevice", Pause, {ModePlaying, 3, 1, 1}, pauses(1, 1)},
+  TransportCase{"PauseResumesAPausedDevice", Pause, {ModePaused, 3, 1, 1}, resumes(1, 1)},
+  TransportCase{"PauseOnAStoppedDeviceDoesNothing", Pause, {ModeStopped, 3, 1, 1}, nothing(1, 1)},
+  TransportCase{"PauseSecondQuerySeesPaused", Pause,
+                {ModePaused, 3, 1, 1, 0, {ModeStopped}}, resumes(1, 1)},
+
+  TransportCase{"StopWhilePlayingRewindsAndResets", Stop, {ModePlaying, 3, 1, 1}, stops(1, 1)},
+  TransportCase{"StopWhileStoppedRewindsAndResets", Stop, {ModeStopped, 3, 1, 1}, stops(1, 1)},
+  TransportCase{"StopWhilePausedDoesNothing", Stop, {ModePaused, 3, 1, 1}, nothing(1, 1)},
+  TransportCase{"StopWithNothingOpenDoesNothing", Stop, {ModeNotReady, 3, 1, 1}, nothing(1, 1)},
+  TransportCase{"StopSecondQuerySeesStopped", Stop,
+                {ModeStopped, 3, 1, 1, 0, {ModePaused}}, stops(1, 1)},
+
+  TransportCase{"NextBeforeAnythingOpenedDoesNothing", Next,
+                {ModeNotReady, 3, 0, -1}, nothing(0, -1)},
+  TransportCase{"NextWithClearedPlaylistStops", Next, {ModePlaying, 0, 1, -1}, stops(1, -1)},
+  TransportCase{"NextPlaysFollowingEntry", Next, {ModePlaying, 3, 0, 2}, plays(1)},
+  TransportCase{"NextWhilePausedPlaysFollowingEntry", Next, {ModePaused, 3, 0, 0}, plays(1)},
+  TransportCase{"NextAfterLastWrapsWithRepeatAll", Next, {ModePlaying, 3, 2, 2}, plays(0)},
+  TransportCase{"NextAfterLastStopsWithoutRepeatAll", Next,
+                {ModeStopped, 3, 2, 2, kNoRepeatAll}, stops(2, 2)},
+  TransportCase{"NextRepeatOneWinsOverShuffle", Next,
+                {ModePlaying, 3, 1, 1, kRepeatOne | kShuffle}, plays(1)},
+  TransportCase{"NextRepeatOneOnLastEntryReplaysIt", Next,
+                {ModeStopped, 3, 2, 2, kRepeatOne | kNoRepeatAll}, plays(2)},
+  TransportCase{"NextShuffleWithOnlyTheCurrentEntryReplaysIt", Next,
+                {ModePlaying, 1, 0, 0, kShuffle}, plays(0)},
+  TransportCase{"NextShuffleWithOneEntryAndCurrentPastItPlaysIt", Next,
+                {ModePlaying, 1, 3, -1, kShuffle}, plays(0)},
+  TransportCase{"NextWithCurrentPastTheEndRaises", Next, {ModePlaying, 3, 4, 1}, raises(5)},
+
+  TransportCase{"PrevBeforeAnythingOpenedDoesNothing", Prev,
+                {ModeNotReady, 3, 2, 2}, nothing(2, 2)},
+  TransportCase{"PrevOnFirstEntryNeverWraps", Prev, {ModePlaying, 3, 0, 0}, nothing(0, 0)},
+  TransportCase{"PrevIgnoresShuffleAndRepeat", Prev,
+                {ModePlaying, 3, 2, 2, kShuffle | kRepeatOne}, plays(1)},
+  TransportCase{"PrevWhilePausedPlaysPreviousEntry", Prev, {ModePaused, 3, 1, 1}, plays(0)},
+  TransportCase{"PrevWithClearedPlaylistDoesNothing", Prev,
+                {ModePlaying, 0, 1, -1}, nothing(1, -1)},
+  TransportCase{"PrevWithCurrentPastTheEndRaises", Prev, {ModePlaying, 3, 5, 0}, raises(4)}
 ), [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
