@@ -27,6 +27,7 @@ class Orvane {
 
   // The playlist and its list box.
   void AddFiles(const PathList& files);
+  void AddFiles(PathList&& files);  // the same, without copying into an empty playlist
   void AddFiles(const std::vector<std::string>& files);
   void RefreshList();
   void ClearPlaylist();

@@ -1,6 +1,7 @@
 #include "advplayer/path_list.h"
 
 #include <algorithm>
+#include <utility>
 
 PathList::PathList(std::initializer_list<std::string_view> paths) {
   for (std::string_view path : paths) push_back(path);
@@ -12,6 +13,14 @@ PathList PathList::fromStrings(const std::vector<std::string>& paths) {
   PathList list;
   list.reserve(paths.size(), bytes);
   for (const std::string& path : paths) list.push_back(path);
+  return list;
+}
+
+PathList PathList::adopt(std::string bytes, std::vector<size_t> ends) {
+  bytes.resize(ends.empty() ? 0 : ends.back());
+  PathList list;
+  list.bytes_ = std::move(bytes);
+  list.ends_ = std::move(ends);
   return list;
 }
 
@@ -45,6 +54,15 @@ void PathList::append(const PathList& other) {
   size_t shift = bytes_.size();
   bytes_.append(other.bytes_);
   for (size_t end : other.ends_) ends_.push_back(end + shift);
+}
+
+void PathList::append(PathList&& other) {
+  if (empty()) {
+    std::swap(bytes_, other.bytes_);
+    std::swap(ends_, other.ends_);
+  } else {
+    append(other);
+  }
 }
 
 void PathList::erase(size_t index) {

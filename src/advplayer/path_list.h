@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,9 @@ class PathList {
   PathList() = default;
   PathList(std::initializer_list<std::string_view> paths);
   static PathList fromStrings(const std::vector<std::string>& paths);
+  // Takes packed storage over as it stands: `ends` holds each entry's end
+  // offset in `bytes`, ascending; bytes past the last end are dropped.
+  static PathList adopt(std::string bytes, std::vector<size_t> ends);
 
   size_t size() const { return ends_.size(); }
   bool empty() const { return ends_.empty(); }
@@ -21,6 +25,7 @@ class PathList {
 
   void push_back(std::string_view path);
   void append(const PathList& other);
+  void append(PathList&& other);  // takes the storage over when this list is empty
   void erase(size_t index);
   void clear();
   void reserve(size_t entries, size_t bytes);

@@ -107,7 +107,8 @@ void keepAttributes(int fd, const struct stat& old) {
 }
 
 bool writeTemporary(int fd, const PathList& paths) {
-  return writeAll(fd, formatPlaylistText(paths)) && ::fsync(fd) == 0;
+  auto write = [fd](std::string_view piece) { return writeAll(fd, piece); };
+  return writePlaylistText(paths, write) && ::fsync(fd) == 0;
 }
 
 }  // namespace
@@ -120,7 +121,7 @@ std::optional<PathList> readPlaylistFile(const std::string& path) {
   if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0) return std::nullopt;
   std::string text;
   if (!readAll(fd.get(), text, static_cast<size_t>(st.st_size))) return std::nullopt;
-  return parsePlaylistText(text);
+  return parsePlaylistText(std::move(text));
 }
 
 bool writePlaylistFile(const std::string& path, const PathList& paths) {

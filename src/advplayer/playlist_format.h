@@ -6,10 +6,16 @@
 // long as no path holds a line break or a byte 0.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "advplayer/path_list.h"
 
-PathList parsePlaylistText(std::string_view bytes);
-std::string formatPlaylistText(const PathList& paths);
+// Cuts a file's text into entries. The text's own buffer becomes the list's
+// storage (the line breaks squeezed out), so a large playlist is not copied.
+PathList parsePlaylistText(std::string text);
+
+// Hands the text of `paths` to `write` in pieces of about a megabyte, so a
+// large playlist needs no buffer of its own size; stops when `write` fails.
+bool writePlaylistText(const PathList& paths, const std::function<bool(std::string_view)>& write);

@@ -8,7 +8,7 @@ void Orvane::LoadPlaylist(const std::string& path) {
   } else {
     platform_.errorBox("Error reading playlist");
   }
-  AddFiles(entries);
+  AddFiles(std::move(entries));
 }
 
 void Orvane::SavePlaylist(const std::string& path) {

@@ -18,6 +18,11 @@ void Orvane::AddFiles(const PathList& files) {
   RefreshList();
 }
 
+void Orvane::AddFiles(PathList&& files) {
+  Paths_.append(std::move(files));
+  RefreshList();
+}
+
 void Orvane::AddFiles(const std::vector<std::string>& files) {
   AddFiles(PathList::fromStrings(files));
 }

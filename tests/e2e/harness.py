@@ -5,6 +5,7 @@ the cur.lst it reads and writes beside itself belongs to that test alone.
 The X server (DISPLAY) and the sound server are the ones tools/test started.
 """
 
+import json
 import os
 import re
 import shutil
@@ -59,6 +60,92 @@ def visible_windows():
 
 def window_name(window):
     return run("xdotool", "getwindowname", str(window), check=False).strip()
+
+
+class Pixels:
+    """The colours of a rectangle of the screen (left, top, width, height)."""
+
+    def __init__(self, region):
+        self.left, self.top, self.width, self.height = region
+        self.data = subprocess.run(
+            ["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (self.width, self.height,
+                                                                   self.left, self.top),
+             "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
+        if len(self.data) != self.width * self.height * 3:
+            raise AssertionError(f"the screen gave no {self.width}x{self.height} picture")
+
+    def at(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def count(self, colour):
+        return sum(1 for y in range(self.height) for x in range(self.width)
+                   if self.at(x, y) == colour)
+
+    def __eq__(self, other):
+        return (self.width, self.height, self.data) == (other.width, other.height, other.data)
+
+    def find(self, template):
+        """Left offsets in this strip where `template` (of the same height) is drawn."""
+        rows = [template.data[y * template.width * 3:(y + 1) * template.width * 3]
+                for y in range(template.height)]
+        return [x for x in range(self.width - template.width + 1)
+                if all(self.data[(y * self.width + x) * 3:(y * self.width + x +
+                                                           template.width) * 3] == row
+                       for y, row in enumerate(rows))]
+
+
+def menu_items(window):
+    """Screen y of the middle of each item of an open popup menu, top to bottom.
+
+    An item is a run of rows holding something other than the row's own
+    background (text, icon, highlight); a separator is a thin line, too short
+    to count as one."""
+    left, top, width, height = geometry(window)
+    picture = Pixels((left, top, width, height))
+    marked = []
+    for y in range(height):
+        ground = picture.at(width - 4, y)
+        marked.append(any(sum(abs(a - b) for a, b in zip(picture.at(x, y), ground)) > 90
+                          for x in range(2, width - 4)))
+    items, start = [], None
+    for y, busy in enumerate(marked + [False]):
+        if busy and start is None:
+            start = y
+        elif not busy and start is not None:
+            if y - start >= 5:
+                items.append(top + (start + y - 1) // 2)
+            start = None
+    return items
+
+
+def make_wav(path, seconds):
+    """A tone of about the given length (GStreamer's test source, 44.1 kHz)."""
+    buffers = max(1, round(seconds * 44100 / 1024))
+    run("gst-launch-1.0", "-q", "audiotestsrc", f"num-buffers={buffers}", "!", "audioconvert",
+        "!", "wavenc", "!", "filesink", f"location={path}")
+    return path
+
+
+def pactl_json(*args):
+    return json.loads(run("pactl", "-f", "json", *args) or "[]")
+
+
+def streams(pid):
+    """The sound server's playback streams of one process."""
+    return [s for s in pactl_json("list", "sink-inputs")
+            if s.get("properties", {}).get("application.process.id") == str(pid)]
+
+
+SINK = "orvane_test"
+
+
+def sink_volume(name=SINK):
+    """The raw channel volumes of a sink, in its channel order."""
+    for sink in pactl_json("list", "sinks"):
+        if sink["name"] == name:
+            return tuple(channel["value"] for channel in sink["volume"].values())
+    raise AssertionError(f"no sink named {name!r}")
 
 
 def screenshot(name, crop=None):
@@ -139,9 +226,26 @@ class Player:
         run("xdotool", "click", "--repeat", str(repeat), "--delay", "80", str(button))
         time.sleep(0.15)
 
-    def click_at(self, x, y, button=1):
-        run("xdotool", "mousemove", str(x), str(y), "click", str(button))
+    def click_at(self, x, y, button=1, repeat=1):
+        run("xdotool", "mousemove", str(x), str(y))
+        time.sleep(0.05)
+        run("xdotool", "click", "--repeat", str(repeat), "--delay", "80", str(button))
         time.sleep(0.15)
+
+    def region(self, left, top, width, height):
+        """A rectangle given in window coordinates, on the screen."""
+        ox, oy = self.origin()
+        return (ox + left, oy + top, width, height)
+
+    def pixels(self, left, top, width, height):
+        return Pixels(self.region(left, top, width, height))
+
+    def list_line(self, index):
+        """The screen point of a line of the list box (13 pixels each, below a 2-pixel
+        border); the window must be expanded."""
+        left, top, _, _ = ZONES["list"]
+        ox, oy = self.origin()
+        return ox + left + 40, oy + top + 2 + 13 * index + 6
 
     def drag(self, start, end, button=1, steps=10):
         run("xdotool", "mousemove", str(start[0]), str(start[1]), "mousedown", str(button))
@@ -157,6 +261,34 @@ class Player:
         """The window that appeared since `before` (Qt's menus carry no pid)."""
         return wait_for(lambda: next(iter(visible_windows() - before), None),
                         what="a new popup window")
+
+    def open_menu(self, zone):
+        """Clicks a menu zone; returns the popup and its items' screen rows. The
+        pointer is then moved off the menu, so that no item shows highlighted."""
+        before = visible_windows()
+        self.click(zone)
+        popup = self.new_popup(before)
+        run("xdotool", "mousemove", "1200", "1000")
+        # The menu is mapped before it is painted: wait until its items stand still.
+        seen = []
+
+        def settled():
+            seen.append(menu_items(popup))
+            return len(seen) > 1 and seen[-1] and seen[-1] == seen[-2]
+        wait_for(settled, interval=0.1, what="the menu's items drawn")
+        return popup, seen[-1]
+
+    def choose(self, popup, row, button=1):
+        """Clicks the menu item in `row` (a screen y from open_menu)."""
+        left, _, width, _ = geometry(popup)
+        self.click_at(left + width // 2, row, button)
+
+    def dismiss(self, popup):
+        run("xdotool", "key", "Escape")
+        wait_for(lambda: popup not in visible_windows(), what="the menu to close")
+
+    def height(self):
+        return geometry(self.window)[3]
 
     def close(self, timeout=15.0):
         """Closes the player through its exit zone and waits for it to end."""

@@ -48,8 +48,11 @@ QImage decodeJpeg(const QByteArray& bytes) {
   errors.base.error_exit = onFatalError;
   errors.base.output_message = onMessage;
   jpeg_create_decompress(&info);
-  bool ok = false;
-  if (setjmp(errors.escape) == 0) ok = decodeInto(image, bytes, info);
+  if (setjmp(errors.escape) != 0) {
+    jpeg_destroy_decompress(&info);
+    return QImage();
+  }
+  bool ok = decodeInto(image, bytes, info);
   jpeg_destroy_decompress(&info);
   return ok ? image : QImage();
 }

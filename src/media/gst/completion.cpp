@@ -41,8 +41,8 @@ void GstMediaDevice::ranOut(uint64_t epoch) {
 // open and stopped where it was, refuses to play, and a pending report goes.
 void GstMediaDevice::breakDown() {
   if (broken_) return;
-  { auto q = queryPositionMs(playbin_); fprintf(stderr, "DEBUG breakDown query %d %d last %d\n", (int)q.has_value(), q.value_or(-1), last_position_); }
-  if (auto position = queryPositionMs(playbin_)) last_position_ = *position;
+  // A sink that failed may answer 0: then the last position given holds.
+  if (auto position = queryPositionMs(playbin_); position > 0) last_position_ = *position;
   gst_element_set_state(playbin_, GST_STATE_READY);
   broken_ = true;
   mode_ = ModeStopped;

@@ -2,11 +2,11 @@
 // every libpulse call and callback happens under the mainloop lock: the
 // callbacks in that thread (or in the constructor, for a connection refused
 // at once), the constructor's and destructor's calls after taking the lock.
-// The loop thread answers the server's sink and server
-// events by asking for the changed sink or the default sink, and writes the
-// replies into the SinkCache. The player's thread only ever touches the cache
-// (under the cache's own mutex) and, in SetVolume, the wakeup eventfd: it never
-// takes the mainloop lock, so it never waits for the server or for the loop
+// The loop thread answers the server's sink and server events by asking for
+// the changed sink or the default sink, and writes the replies into the
+// SinkCache. The player's thread only ever touches the cache (under the
+// cache's own mutex) and, in SetVolume, the wakeup eventfd: it never takes
+// the mainloop lock, so it never waits for the server or for the loop
 // thread's work. Woken, the loop thread sends the latest volume written to
 // each sink, so a burst of slider moves costs the server one request per
 // sink per wakeup. Lock order: mainloop lock, then the cache's mutex or the

@@ -182,11 +182,13 @@ TEST_F(DeviceTest, ASoundServerThatDiesMidPlayStopsTheEntryWithItsReport) {
   device->DevicePlay();
   ui.pumpFor(300ms);
   ASSERT_EQ(device->DeviceMode(), ModePlaying);
+  const int32_t reached = device->DevicePosition();  // as the seek bar's timer reads it
+  EXPECT_GT(reached, 100);
 
   server.kill();
   ASSERT_TRUE(waitForReports(1));
   EXPECT_EQ(reports[0].mode, ModeStopped);
-  EXPECT_GT(reports[0].position, 100);
+  EXPECT_GE(reports[0].position, reached);
   EXPECT_LT(reports[0].position, reports[0].length);
 
   // Still open and stopped; a play is refused, and reports so.

@@ -59,15 +59,28 @@ TEST(PlaylistFormat, ReadingTakesAMegabyteLineWhole) {
   EXPECT_EQ(entriesOf(*read), (Entries{"/a", longPath, "/b"}));
 }
 
+std::string textOf(const PathList& paths) {
+  std::string text;
+  bool written = writePlaylistText(paths, [&](std::string_view piece) {
+    text += piece;
+    return true;
+  });
+  EXPECT_TRUE(written);
+  return text;
+}
+
 TEST(PlaylistFormat, WritingEndsEveryEntryWithCrLf) {
-  EXPECT_EQ(formatPlaylistText({}), "");
-  EXPECT_EQ(formatPlaylistText({"/a/b.mp3"}), "/a/b.mp3\r\n");
-  EXPECT_EQ(formatPlaylistText({"/a", "", "c:\\d"}), "/a\r\n\r\nc:\\d\r\n");
+  EXPECT_EQ(textOf({}), "");
+  EXPECT_EQ(textOf({"/a/b.mp3"}), "/a/b.mp3\r\n");
+  EXPECT_EQ(textOf({"/a", "", "c:\\d"}), "/a\r\n\r\nc:\\d\r\n");
+  // Entries around and beyond the size of one written piece.
+  std::string big(3 << 19, 'x');
+  EXPECT_EQ(textOf({"/a", big, "/b", big}), "/a\r\n" + big + "\r\n/b\r\n" + big + "\r\n");
 }
 
 TEST(PlaylistFormat, WrittenEntriesReadBackTheSame) {
   PathList paths = {"/m/a.mp3", "", " spaced ", "\xff\xfe\xc3(", "C:\\win\\x.wav", "/m/last"};
-  EXPECT_EQ(entriesOf(parsePlaylistText(formatPlaylistText(paths))), entriesOf(paths));
+  EXPECT_EQ(entriesOf(parsePlaylistText(textOf(paths))), entriesOf(paths));
 }
 
 }  // namespace

@@ -1,0 +1,181 @@
+"""The main window in the X server: its place and heights, the grip, the three
+menus, the repeat indicator, the instruction window and the ways out."""
+
+import time
+import unittest
+
+from harness import (PlayerTest, Pixels, ZONES, geometry, run, screenshot, visible_windows,
+                     wait_for)
+
+NAVY = (0, 0, 128)
+LIST_GREEN = (192, 220, 192)
+REPEAT_INDICATOR = (2, 107, 15, 15)
+
+# Menu zone, left offset from the window, number of items shown.
+MENUS = [("menu", 3, 7), ("optionsmnu", 114, 11), ("abomnu", 194, 2)]
+REPEAT_ONE_ITEM = 7  # in the options menu
+INSTRUCTION_ITEM = 0  # in the about menu
+EXIT_ITEM = 6  # in the head menu
+
+
+def still(condition, seconds=0.5):
+    """True if the condition holds all along a short while (for things that must
+    not happen)."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if not condition():
+            return False
+        time.sleep(0.05)
+    return True
+
+
+class WindowTest(PlayerTest):
+    def start_player(self, cur_lst=b""):
+        player = self.start(cur_lst=cur_lst)
+        player.wait_main()
+        return player
+
+    def wait_height(self, player, height):
+        wait_for(lambda: player.height() == height, timeout=5, what=f"the height {height}")
+
+    def test_opens_collapsed_and_the_play_list_zone_expands_and_collapses_it(self):
+        player = self.start_player()
+        self.assertEqual(geometry(player.window), (444, 5, 340, 142))
+        screenshot("window-collapsed", player.region(0, 0, 340, 142))
+
+        player.click("plsh")
+        self.wait_height(player, 567)
+        self.assertEqual(geometry(player.window), (444, 5, 340, 567))
+        # The list box shows inside the panel, in its own green.
+        list_left, list_top, list_width, list_height = ZONES["list"]
+        inside = player.pixels(list_left + 10, list_top + 200, 1, 1)
+        self.assertEqual(inside.at(0, 0), LIST_GREEN)
+        screenshot("window-expanded", player.region(0, 0, 340, 567))
+
+        player.click("plsh")
+        self.wait_height(player, 142)
+        self.assertEqual(geometry(player.window), (444, 5, 340, 142))
+
+        # A double-click on the zone is one click: the window expands once and stays so.
+        player.click("plsh", repeat=2)
+        self.wait_height(player, 567)
+        self.assertTrue(still(lambda: player.height() == 567), "a double-click toggled twice")
+
+    def test_the_grip_moves_the_window_by_the_pointer_travel_with_the_left_button_only(self):
+        player = self.start_player()
+        grip = player.point("moove")
+
+        player.drag(grip, (grip[0] + 150, grip[1] + 200), button=3)
+        self.assertTrue(still(lambda: player.origin() == (444, 5)),
+                        "a right-button drag moved the window")
+        player.click("moove")
+        self.assertTrue(still(lambda: player.origin() == (444, 5)), "a plain click moved it")
+
+        player.drag(grip, (grip[0] - 200, grip[1] + 300))
+        wait_for(lambda: player.origin() == (244, 305), timeout=5,
+                 what="the window at 244,305; it is at %s,%s" % player.origin())
+        # The pointer still holds the grip's same point: a second drag from
+        # where the first ended goes on from there.
+        player.drag((grip[0] - 200, grip[1] + 300), (grip[0] + 30, grip[1] + 20), steps=4)
+        wait_for(lambda: player.origin() == (474, 25), timeout=5,
+                 what="the window at 474,25; it is at %s,%s" % player.origin())
+        self.assertEqual(geometry(player.window)[2:], (340, 142))
+
+        # The menus open where the window now stands.
+        popup, _ = player.open_menu("optionsmnu")
+        self.assertEqual(geometry(popup)[:2], (474 + 114, 25 + 2))
+        player.dismiss(popup)
+
+    def test_each_menu_opens_at_its_place_with_its_items(self):
+        player = self.start_player()
+        for zone, offset, count in MENUS:
+            with self.subTest(menu=zone):
+                popup, items = player.open_menu(zone)
+                left, top, width, height = geometry(popup)
+                self.assertEqual((left, top), (444 + offset, 5 + 2))
+                self.assertEqual(len(items), count, f"items seen at rows {items}")
+                screenshot("menu-" + zone, (left, top, width, height))
+                player.dismiss(popup)
+
+    def test_repeat_one_from_the_menu_shows_the_indicator_and_the_repeat_zone_hides_it(self):
+        player = self.start_player()
+        navy_marks = lambda: player.pixels(*REPEAT_INDICATOR).count(NAVY)
+        self.assertEqual(navy_marks(), 0, "the indicator is hidden at start")
+
+        def repeat_one_row(choose=False):
+            popup, items = player.open_menu("optionsmnu")
+            left, _, width, _ = geometry(popup)
+            row = Pixels((left, items[REPEAT_ONE_ITEM] - 8, width, 17))
+            if choose:
+                player.choose(popup, items[REPEAT_ONE_ITEM])
+                wait_for(lambda: popup not in visible_windows(), what="the menu to close")
+            else:
+                player.dismiss(popup)
+            return row
+
+        unchecked = repeat_one_row(choose=True)
+        wait_for(lambda: navy_marks() > 5, timeout=5, what="the '*' indicator")
+        self.assertNotEqual(repeat_one_row(), unchecked, "the item shows no check mark")
+
+        player.click("repeatbut")
+        wait_for(lambda: navy_marks() == 0, timeout=5, what="the indicator to go")
+        self.assertEqual(repeat_one_row(), unchecked, "the item still shows its mark")
+
+    def test_the_instruction_window_is_modal_and_closes_by_its_close_zone(self):
+        player = self.start_player()
+        pictures = []
+        for showing in range(2):
+            popup, items = player.open_menu("abomnu")
+            player.choose(popup, items[INSTRUCTION_ITEM])
+            instruction = player.wait_window("instruction")
+            self.assertEqual(geometry(instruction), (213, 97, 571, 287))
+            # Drawn: the picture of the controls, framed by a black outline and a
+            # white margin.
+            wait_for(lambda: Pixels((213, 97, 2, 2)).data == bytes(3) + b"\xff" * 3 * 3
+                     and Pixels((213 + 569, 97 + 285, 2, 2)).data == b"\xff" * 3 * 3 + bytes(3),
+                     timeout=5, what="the instruction window's frame")
+            pictures.append(Pixels((213, 97, 571, 287)))
+            if showing == 0:
+                screenshot("instruction", (213, 97, 571, 287))
+                # The main window takes no clicks meanwhile: neither the options
+                # menu nor the exit zone (both outside the instruction window).
+                before = visible_windows()
+                player.click("optionsmnu")
+                player.click("exitbut")
+                self.assertTrue(still(lambda: visible_windows() == before
+                                      and player.process.poll() is None),
+                                "the main window reacted while the instruction window was shown")
+                # Help does nothing.
+                player.click_at(213 + 520 + 22, 97 + 265 + 8)
+                self.assertTrue(still(lambda: instruction in player.windows()),
+                                "the Help zone closed the window")
+            player.click_at(213 + 452 + 27, 97 + 264 + 8)
+            wait_for(lambda: instruction not in player.windows(), timeout=5,
+                     what="the instruction window to close")
+        self.assertEqual(pictures[0], pictures[1], "the second showing looks different")
+
+        # The main window reacts again, to one click.
+        player.click("plsh")
+        self.wait_height(player, 567)
+        self.assertTrue(still(lambda: player.height() == 567))
+
+    def test_the_exit_zone_and_the_exit_item_write_the_playlist_and_end_the_program(self):
+        for route in ("exit zone", "Exit item"):
+            with self.subTest(route=route):
+                player = self.start_player(cur_lst=b"/music/a.wav\n/music/b.wav")
+                if route == "exit zone":
+                    player.click("exitbut")
+                else:
+                    popup, items = player.open_menu("menu")
+                    # The head menu takes its choice from the left button only.
+                    player.choose(popup, items[EXIT_ITEM], button=3)
+                    self.assertTrue(still(lambda: player.process.poll() is None
+                                          and popup in visible_windows()),
+                                    "a right click chose Exit")
+                    player.choose(popup, items[EXIT_ITEM])
+                self.assertEqual(player.wait_exit(), 0)
+                self.assertEqual(player.read_cur_lst(), b"/music/a.wav\r\n/music/b.wav\r\n")
+
+
+if __name__ == "__main__":
+    unittest.main()
