@@ -61,7 +61,7 @@ struct Player {
   Orvane engine{device, list, title, status, platform};
 };
 
-// One loaded player shared by the benchmarks that work on a full list.
+// One loaded player shared by the list benchmarks (deleting shrinks it a little).
 Player& loaded() {
   static Player* player = [] {
     auto* made = new Player;
@@ -128,7 +128,8 @@ void BM_RefreshList(benchmark::State& state) {
 BENCHMARK(BM_RefreshList)->Unit(benchmark::kMillisecond);
 
 void BM_SavePlaylist(benchmark::State& state) {
-  Player& player = loaded();
+  Player player;
+  player.engine.LoadPlaylist(folder().playlist());
   for (auto _ : state) player.engine.SavePlaylist(folder().saved());
   if (!player.platform.boxes.empty()) state.SkipWithError("the save failed");
   state.counters["file_MB"] =

@@ -9,6 +9,7 @@ from harness import (PlayerTest, Pixels, ZONES, geometry, run, screenshot, visib
 
 NAVY = (0, 0, 128)
 LIST_GREEN = (192, 220, 192)
+BLACK, WHITE = bytes(3), b"\xff" * 3
 REPEAT_INDICATOR = (2, 107, 15, 15)
 
 # Menu zone, left offset from the window, number of items shown.
@@ -131,8 +132,8 @@ class WindowTest(PlayerTest):
             self.assertEqual(geometry(instruction), (213, 97, 571, 287))
             # Drawn: the picture of the controls, framed by a black outline and a
             # white margin.
-            wait_for(lambda: Pixels((213, 97, 2, 2)).data == bytes(3) + b"\xff" * 3 * 3
-                     and Pixels((213 + 569, 97 + 285, 2, 2)).data == b"\xff" * 3 * 3 + bytes(3),
+            wait_for(lambda: Pixels((213, 97, 2, 2)).data == BLACK * 3 + WHITE
+                     and Pixels((213 + 569, 97 + 285, 2, 2)).data == WHITE + BLACK * 3,
                      timeout=5, what="the instruction window's frame")
             pictures.append(Pixels((213, 97, 571, 287)))
             if showing == 0:
