@@ -116,7 +116,7 @@ void BM_SetShowNumbers(benchmark::State& state) {
   }
   player.engine.SetShowNumbers(true);
 }
-BENCHMARK(BM_SetShowNumbers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetShowNumbers)->Unit(benchmark::kMicrosecond);
 
 void BM_RefreshList(benchmark::State& state) {
   Player& player = loaded();
@@ -125,7 +125,7 @@ void BM_RefreshList(benchmark::State& state) {
     benchmark::DoNotOptimize(player.list.line(player.list.count() - 1));
   }
 }
-BENCHMARK(BM_RefreshList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshList)->Unit(benchmark::kMicrosecond);
 
 void BM_SavePlaylist(benchmark::State& state) {
   Player player;

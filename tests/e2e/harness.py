@@ -290,6 +290,10 @@ class Player:
     def height(self):
         return geometry(self.window)[3]
 
+    def playing(self):
+        """Whether the sound server has a running (not corked) stream of the player."""
+        return any(not stream["corked"] for stream in streams(self.process.pid))
+
     def close(self, timeout=15.0):
         """Closes the player through its exit zone and waits for it to end."""
         self.click("exitbut")

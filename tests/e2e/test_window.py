@@ -13,8 +13,8 @@ BLACK, WHITE = bytes(3), b"\xff" * 3
 REPEAT_INDICATOR = (2, 107, 15, 15)
 
 # Menu zone, left offset from the window, number of items shown.
-MENUS = [("menu", 3, 7), ("optionsmnu", 114, 11), ("abomnu", 194, 2)]
-REPEAT_ONE_ITEM = 7  # in the options menu
+MENUS = [("menu", 3, 7), ("optionsmnu", 114, 9), ("abomnu", 194, 2)]
+REPEAT_ONE_ITEM = 5  # in the options menu
 INSTRUCTION_ITEM = 0  # in the about menu
 EXIT_ITEM = 6  # in the head menu
 
@@ -93,10 +93,10 @@ class WindowTest(PlayerTest):
             with self.subTest(menu=zone):
                 popup, items = player.open_menu(zone)
                 left, top, width, height = geometry(popup)
-                self.assertEqual((left, top), (444 + offset, 5 + 2))
-                self.assertEqual(len(items), count, f"items seen at rows {items}")
                 screenshot("menu-" + zone, (left, top, width, height))
                 player.dismiss(popup)
+                self.assertEqual((left, top), (444 + offset, 5 + 2))
+                self.assertEqual(len(items), count, f"items seen at rows {items}")
 
     def test_repeat_one_from_the_menu_shows_the_indicator_and_the_repeat_zone_hides_it(self):
         player = self.start_player()

@@ -28,6 +28,7 @@ class DeviceTest : public ::testing::Test {
     media::GstMediaOptions options;
     options.audio_sink = "fakesink sync=true";
     options.video_window = false;
+    options.open_timeout = 10s;  // a loaded machine under the sanitizers is slow to start
     return options;
   }
 

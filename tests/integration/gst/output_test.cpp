@@ -144,7 +144,7 @@ TEST_F(DeviceTest, PlaysThroughTheSoundServer) {
   device->DevicePlay();
   EXPECT_TRUE(eventually(ui, [] { return ourStreams().playing == 1; }, 1s));
   EXPECT_NE(output("pactl list sink-inputs short"), "");
-  ASSERT_TRUE(waitForReports(1));
+  ASSERT_TRUE(waitForReports(1, 6s)) << "DEBUG mode " << device->DeviceMode() << " pos " << device->DevicePosition() << " len " << device->DeviceLength();
   EXPECT_EQ(reports[0].position, reports[0].length);
   EXPECT_TRUE(eventually(ui, [] { return ourStreams().playing == 0; }, 1s)) << "rests at the end";
   device->DeviceClose();

@@ -23,6 +23,8 @@ struct Medium {
   int32_t slack;   // what the encoder may add or the parser's estimate miss by
 };
 
+void PrintTo(const Medium& medium, std::ostream* out) { *out << medium.name; }
+
 class PlaysToTheEnd : public DeviceTest, public ::testing::WithParamInterface<Medium> {};
 
 }  // namespace

@@ -65,6 +65,7 @@ class FakeMediaDevice : public media::MediaDevice {
   void DevicePlay() override {
     calls.push_back("Play");
     requireOpen();
+    if (position == length) position = 0;  // a played-out entry starts again
     mode = media::ModePlaying;
   }
   void DevicePause() override {

@@ -32,7 +32,8 @@ class FakePlatform : public forms::Platform {
   std::vector<Popup> popups;
   std::vector<std::string> modalForms;
 
-  // Answers, one per showing; a missing answer cancels.
+  // Answers, one per showing; a missing answer or nullopt cancels (an empty
+  // file list too).
   std::deque<std::optional<std::vector<std::string>>> openAnswers;
   std::deque<std::optional<std::string>> saveAnswers;
   std::deque<std::string> popupChoices;  // the name of the item to choose; "" for none
