@@ -4,6 +4,8 @@
 // window closes, which writes the playlist back.
 #include <QApplication>
 #include <QIcon>
+#include <future>
+#include <memory>
 #include <unistd.h>
 
 #include "app/about.h"
@@ -37,6 +39,12 @@ void preferX11() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // GStreamer's start (its registry, the playbin) and the sound server's
+  // connection run beside Qt's own start, so the window shows sooner.
+  auto device = std::async(std::launch::async, [] {
+    return std::make_unique<media::GstMediaDevice>(forms::qt::postToUiThread);
+  });
+  volume::PulseWaveOut waveOut("Orvane");
   preferX11();
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
@@ -46,11 +54,10 @@ int main(int argc, char** argv) {
   forms::qt::QtPlatform platform(forms::applicationTitle(executable));
   forms::setErrorReport([&platform](const std::string& message) { platform.reportError(message); });
 
-  media::GstMediaDevice mplayer(forms::qt::postToUiThread);
-  volume::PulseWaveOut waveOut("Orvane");
+  std::unique_ptr<media::GstMediaDevice> mplayer = device.get();
 
   Tinstruction instruction(platform);
-  THeadForm head(platform, mplayer, waveOut, instruction, executable);
+  THeadForm head(platform, *mplayer, waveOut, instruction, executable);
   head.aboutText = aboutText();
   platform.setMainForm(head);
   forms::qt::FormWindow& window = platform.windowFor(head);
