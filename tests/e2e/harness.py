@@ -187,6 +187,9 @@ class Player:
 
     def wait_window(self, name, timeout=15.0):
         def find():
+            if self.process.poll() is not None:
+                raise AssertionError(f"the player ended ({self.process.returncode}) "
+                                     f"before a window named {name!r} showed:\n{self.output()}")
             for w in self.windows():
                 if window_name(w) == name:
                     return w

@@ -54,7 +54,8 @@ void BusBridge::take(GstMessage* message) {
     }
     case GST_MESSAGE_ASYNC_DONE:
       // Only the pipeline's own message means that all of it has prerolled.
-      if (GST_MESSAGE_SRC(message) == GST_OBJECT_CAST(pipeline_)) file([this] { prerolled_ = true; });
+      if (GST_MESSAGE_SRC(message) == GST_OBJECT_CAST(pipeline_))
+        file([this] { prerolled_ = true; });
       break;
     case GST_MESSAGE_DURATION_CHANGED:
       file([this] { duration_changed_ = true; });
@@ -89,10 +90,11 @@ void BusBridge::reset() {
   error_.clear();
 }
 
-void BusBridge::advance(bool flushed) {
+bool BusBridge::advance(bool flushed) {
   std::lock_guard lock(mutex_);
   ++epoch_;
   if (flushed) at_end_ = false;
+  return at_end_;
 }
 
 uint64_t BusBridge::epoch() const {

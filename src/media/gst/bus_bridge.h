@@ -49,7 +49,8 @@ class BusBridge {
   // A new file (or none): forgets everything the old one said.
   void reset();
   // A new epoch; after a flushing seek the end of the stream is behind us.
-  void advance(bool flushed);
+  // Returns whether the stream has run out all the same (it did just before).
+  bool advance(bool flushed);
   uint64_t epoch() const;
 
   // Call before a state change or seek that may complete asynchronously, then

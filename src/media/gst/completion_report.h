@@ -33,7 +33,8 @@ class CompletionReport {
   void deliverNow() {
     if (!pending_) return;
     pending_ = false;
-    deliver_();
+    auto deliver = deliver_;  // the handler may destroy the device, and this with it
+    deliver();
   }
 
  private:

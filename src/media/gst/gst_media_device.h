@@ -1,4 +1,9 @@
 // The media device on GStreamer: one playbin for the file that is open.
+//
+// Every operation runs on the user-interface thread, and so does all the work
+// the device posts there. GStreamer's own threads reach the device only
+// through the BusBridge, which files what they say and posts the rest; the
+// completion report is always delivered from posted work, never from a call.
 #pragma once
 
 #include <chrono>
@@ -69,7 +74,7 @@ class GstMediaDevice final : public MediaDevice {
   Mode mode_ = ModeNotReady;
   uint64_t opened_epoch_ = 0;  // bus work from before it belongs to an older file
   int32_t length_ = 0;
-  int32_t last_position_ = 0;  // served when a query cannot answer
+  int32_t last_position_ = 0;   // served when a query cannot answer
   bool parked_at_end_ = false;  // sought to the length: reads the length until played
   bool broken_ = false;         // failed while open: stopped, refuses to play
 };

@@ -19,7 +19,9 @@ constexpr std::chrono::milliseconds kStateBound{2000};
 
 }  // namespace
 
-bool GstMediaDevice::atEnd() const { return parked_at_end_ || bus_->atEnd(); }
+bool GstMediaDevice::atEnd() const {
+  return parked_at_end_ || bus_->atEnd();
+}
 
 void GstMediaDevice::DevicePlay() {
   requireOpen();
@@ -35,8 +37,10 @@ void GstMediaDevice::DevicePlay() {
     flushed = seekAndWait(0);
     parked_at_end_ = false;
   }
-  bus_->advance(flushed);
-  if (gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+  // A play given while playing, just as the entry ran out, has nothing left:
+  // its end of stream came under the old epoch, so it reports now.
+  bool over = bus_->advance(flushed);
+  if (over || gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     mode_ = ModeStopped;
     report_->cutShort();
     return;

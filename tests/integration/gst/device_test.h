@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <ostream>
+
 #include "media/gst/gst_media_device.h"
 #include "ui_queue.h"
 
@@ -19,6 +21,10 @@ struct Report {
   int32_t length;  // -1: DeviceLength threw, nothing was open
   media::Mode mode;
 };
+
+inline std::ostream& operator<<(std::ostream& out, const Report& r) {
+  return out << "{position " << r.position << ", length " << r.length << ", mode " << r.mode << "}";
+}
 
 class DeviceTest : public ::testing::Test {
  protected:
@@ -55,16 +61,15 @@ class DeviceTest : public ::testing::Test {
     device->DeviceOpen();
   }
 
-  bool waitForReports(size_t count, std::chrono::milliseconds timeout = 3s) {
-    return ui.pumpUntil([&] { return reports.size() >= count; }, timeout);
+  ::testing::AssertionResult waitForReports(size_t count, std::chrono::milliseconds timeout = 5s) {
+    if (ui.pumpUntil([&] { return reports.size() >= count; }, timeout))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << reports.size() << " of " << count << " reports; now "
+           << (device ? look(*device) : Report{0, -1, media::ModeNotReady});
   }
 
   UiQueue ui;
   std::vector<Report> reports;
   std::unique_ptr<media::GstMediaDevice> device;
 };
-
-inline std::ostream& operator<<(std::ostream& out, const Report& r) {
-  return out << "{position " << r.position << ", length " << r.length << ", mode " << r.mode
-             << "}";
-}

@@ -1,7 +1,5 @@
 // Opening: which files open, what a refused open leaves, and how a playlist
 // line becomes a file.
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 
@@ -22,7 +20,8 @@ const BadFile kBadFiles[] = {
     {"missing", [] { return testmedia::folder() + "/no such file.mp3"; }},
     {"folder", [] { return testmedia::folder(); }},
     {"empty", [] { return testmedia::bytesFile("empty.wav", ""); }},
-    {"random bytes", [] { return testmedia::bytesFile("noise.mp3", testmedia::randomBytes(20000)); }},
+    {"random bytes",
+     [] { return testmedia::bytesFile("noise.mp3", testmedia::randomBytes(20000)); }},
     {"text named .wav",
      [] { return testmedia::bytesFile("notes.wav", std::string(40, 'x') + "\nplain text\n"); }},
     {"zip archive",
@@ -112,7 +111,7 @@ TEST_F(DeviceTest, NamesAreFilesNeverUris) {
   device->DeviceClose();
 
   const char* const names[] = {
-      "with spaces.wav", "ünïcödé.wav", "bad \xff\xfe bytes.wav", "#hash.wav", "what?.wav",
+      "with spaces.wav", "ünïcödé.wav", "bad \xff\xfe bytes.wav", "#hash.wav",          "what?.wav",
       "100%.wav",        "%41.wav",     "http://localhost/x.mp3", "file:///etc/passwd",
   };
   for (const char* name : names) {

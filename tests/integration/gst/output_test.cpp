@@ -19,8 +19,6 @@ using media::ModePlaying;
 using media::ModeStopped;
 using std::chrono::steady_clock;
 
-extern char** environ;
-
 namespace {
 
 std::string output(const std::string& command) {
@@ -38,7 +36,8 @@ bool succeeds(const std::string& command) {
 }
 
 // Checks now and then (the checks start programs) while the queue is pumped.
-bool eventually(UiQueue& ui, const std::function<bool()>& check, std::chrono::milliseconds timeout) {
+bool eventually(UiQueue& ui, const std::function<bool()>& check,
+                std::chrono::milliseconds timeout) {
   auto deadline = steady_clock::now() + timeout;
   for (;;) {
     ui.pump();
@@ -87,13 +86,17 @@ class PrivateSoundServer {
     std::filesystem::create_directories(dir_ + "/runtime");
     std::filesystem::create_directories(dir_ + "/home");
     std::filesystem::permissions(dir_ + "/runtime", std::filesystem::perms::owner_all);
-    std::vector<std::string> args = {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-                                     "--disallow-exit", "--use-pid-file=no",
+    std::vector<std::string> args = {"pulseaudio",
+                                     "-n",
+                                     "--daemonize=no",
+                                     "--exit-idle-time=-1",
+                                     "--disallow-exit",
+                                     "--use-pid-file=no",
                                      "--load=module-native-protocol-unix socket=" + socket(),
                                      "--load=module-null-sink sink_name=doomed"};
-    std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + dir_ + "/runtime",
-                                    "PULSE_RUNTIME_PATH=" + dir_ + "/runtime", "HOME=" + dir_ + "/home",
-                                    std::string("PATH=") + std::getenv("PATH")};
+    std::vector<std::string> env = {
+        "XDG_RUNTIME_DIR=" + dir_ + "/runtime", "PULSE_RUNTIME_PATH=" + dir_ + "/runtime",
+        "HOME=" + dir_ + "/home", std::string("PATH=") + std::getenv("PATH")};
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
@@ -142,13 +145,17 @@ TEST_F(DeviceTest, PlaysThroughTheSoundServer) {
   open(testmedia::longWav());
   EXPECT_EQ(ourStreams().playing, 0);
   device->DevicePlay();
-  EXPECT_TRUE(eventually(ui, [] { return ourStreams().playing == 1; }, 1s));
+  EXPECT_TRUE(eventually(
+      ui, [] { return ourStreams().playing == 1; }, 1s));
   EXPECT_NE(output("pactl list sink-inputs short"), "");
-  ASSERT_TRUE(waitForReports(1, 6s)) << "DEBUG mode " << device->DeviceMode() << " pos " << device->DevicePosition() << " len " << device->DeviceLength();
+  ASSERT_TRUE(waitForReports(1));
   EXPECT_EQ(reports[0].position, reports[0].length);
-  EXPECT_TRUE(eventually(ui, [] { return ourStreams().playing == 0; }, 1s)) << "rests at the end";
+  EXPECT_TRUE(eventually(
+      ui, [] { return ourStreams().playing == 0; }, 1s))
+      << "rests at the end";
   device->DeviceClose();
-  EXPECT_TRUE(eventually(ui, [] { return ourStreams().open == 0; }, 1s));
+  EXPECT_TRUE(eventually(
+      ui, [] { return ourStreams().open == 0; }, 1s));
 }
 
 TEST_F(DeviceTest, VideoShowsInAWindowOfItsOwnThatGoesWithTheFile) {
@@ -161,14 +168,16 @@ TEST_F(DeviceTest, VideoShowsInAWindowOfItsOwnThatGoesWithTheFile) {
     open(testmedia::avi());
     device->DevicePlay();
     if (allowed) {
-      EXPECT_TRUE(eventually(ui, [] { return videoWindows() == 1; }, 2s));
+      EXPECT_TRUE(eventually(
+          ui, [] { return videoWindows() == 1; }, 2s));
     } else {
       ui.pumpFor(200ms);
       EXPECT_EQ(videoWindows(), 0);
     }
     ASSERT_TRUE(waitForReports(reports.size() + 1));
     device->DeviceClose();
-    EXPECT_TRUE(eventually(ui, [] { return videoWindows() == 0; }, 1s));
+    EXPECT_TRUE(eventually(
+        ui, [] { return videoWindows() == 0; }, 1s));
   }
 }
 

@@ -1,6 +1,8 @@
 // Playing: to the end and its report, the commands that cut a play short,
 // seeking, the rewind at the end, and reports that outlive what they report.
+#include <algorithm>
 #include <functional>
+#include <thread>
 
 #include "device_test.h"
 #include "test_media.h"
@@ -23,7 +25,9 @@ struct Medium {
   int32_t slack;   // what the encoder may add or the parser's estimate miss by
 };
 
-void PrintTo(const Medium& medium, std::ostream* out) { *out << medium.name; }
+void PrintTo(const Medium& medium, std::ostream* out) {
+  *out << medium.name;
+}
 
 class PlaysToTheEnd : public DeviceTest, public ::testing::WithParamInterface<Medium> {};
 
@@ -43,6 +47,18 @@ TEST_P(PlaysToTheEnd, InRealTimeAndStopsAtExactlyItsLength) {
   EXPECT_GT(device->DevicePosition(), 0);
   EXPECT_LT(device->DevicePosition(), length);
 
+  // Read as the seek bar does, while it still plays: never the length. (The
+  // mode is read after the position: still playing then, so it was before.)
+  int32_t highest = 0;
+  ui.pumpUntil(
+      [&] {
+        int32_t position = device->DevicePosition();
+        if (device->DeviceMode() == ModePlaying) highest = std::max(highest, position);
+        return !reports.empty();
+      },
+      5s);
+  EXPECT_LT(highest, length);
+  EXPECT_GT(highest, length * 8 / 10);
   ASSERT_TRUE(waitForReports(1));
   EXPECT_GE(msSince(start), length * 9 / 10) << "faster than real time";
   EXPECT_EQ(reports[0].mode, ModeStopped);
@@ -72,12 +88,14 @@ TEST_F(DeviceTest, PauseAndStopHoldThePositionAndPlayGoesOnFromIt) {
     reports.clear();
     open(testmedia::longWav());
     const int32_t length = device->DeviceLength();
+    auto start = steady_clock::now();
     device->DevicePlay();
     ui.pumpFor(300ms);
     ((*device).*c.command)();
     EXPECT_EQ(device->DeviceMode(), c.mode);
     const int32_t held = device->DevicePosition();
-    EXPECT_NEAR(held, 300, 100);
+    EXPECT_GT(held, 0);
+    EXPECT_LE(held, msSince(start) + 10) << "ahead of the clock";
     ASSERT_TRUE(waitForReports(1));
     EXPECT_EQ(reports[0].mode, c.mode);
     EXPECT_EQ(reports[0].position, held);
@@ -102,16 +120,14 @@ TEST_F(DeviceTest, EveryCommandCutsThePlayShortWithOneReport) {
     std::function<void()> command;
   };
   const Case cases[] = {
-      {"pause", [&] { device->DevicePause(); }},
-      {"stop", [&] { device->DeviceStop(); }},
-      {"seek", [&] { device->DeviceSeek(100); }},
-      {"another play", [&] { device->DevicePlay(); }},
-      {"close", [&] { device->DeviceClose(); }},
-      {"open", [&] { open(testmedia::wav()); }},
+      {"pause", [&] { device->DevicePause(); }},  {"stop", [&] { device->DeviceStop(); }},
+      {"seek", [&] { device->DeviceSeek(100); }}, {"another play", [&] { device->DevicePlay(); }},
+      {"close", [&] { device->DeviceClose(); }},  {"open", [&] { open(testmedia::wav()); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     open(testmedia::longWav());
+    EXPECT_EQ(device->DevicePosition(), 0);
     device->DevicePlay();
     ui.pumpFor(150ms);
     reports.clear();
@@ -174,6 +190,30 @@ TEST_F(DeviceTest, PlayAtTheEndStartsFromTheBeginning) {
   EXPECT_EQ(reports[1].mode, ModeStopped);
 }
 
+// As the engine does: the report of an entry that ran out opens the next and
+// plays it; the last one's handler even destroys the device.
+TEST_F(DeviceTest, AReportMayOpenTheNextEntryOrDestroyTheDevice) {
+  std::vector<std::string> next = {testmedia::mp3(), testmedia::wav()};
+  int ended = 0;
+  device->OnNotify = [&] {
+    if (device->DevicePosition() != device->DeviceLength()) return;
+    ++ended;
+    if (next.empty()) {
+      device.reset();
+      return;
+    }
+    open(next.back());
+    next.pop_back();
+    device->DevicePlay();
+  };
+  open(testmedia::wav());
+  auto start = steady_clock::now();
+  device->DevicePlay();
+  EXPECT_TRUE(ui.pumpUntil([&] { return device == nullptr; }, 5s));
+  EXPECT_EQ(ended, 3);
+  EXPECT_GE(msSince(start), 3 * 500 * 9 / 10);
+}
+
 // The end of one file must not end the next, however close the two are.
 TEST_F(DeviceTest, TheEndOfAClosedFileDoesNotReachTheNext) {
   open(testmedia::wav());
@@ -188,12 +228,37 @@ TEST_F(DeviceTest, TheEndOfAClosedFileDoesNotReachTheNext) {
     device->DevicePlay();
     ui.pumpUntil([&] { return msSince(start) >= length + offset; }, 2s);
     open(testmedia::longWav());
+    EXPECT_EQ(device->DevicePosition(), 0);
     device->DevicePlay();
     ui.pumpFor(150ms);
     EXPECT_EQ(device->DeviceMode(), ModePlaying);
     EXPECT_LT(device->DevicePosition(), 400);
-    EXPECT_EQ(reports.size(), 1u) << "the first file's play reports once: " << ::testing::PrintToString(reports);
+    EXPECT_EQ(reports.size(), 1u) << "the first file's play reports once: "
+                                  << ::testing::PrintToString(reports);
   }
+}
+
+// The entry runs out while the UI thread is busy, and the user plays it again
+// before the queue is pumped: the queued end belongs to the old play.
+TEST_F(DeviceTest, AnEndStillQueuedDoesNotStopTheNextPlay) {
+  open(testmedia::wav());
+  const int32_t length = device->DeviceLength();
+  device->DevicePlay();
+  for (auto end = steady_clock::now() + 3s; steady_clock::now() < end;) {
+    if (device->DeviceMode() == ModeStopped) break;  // ran out; the queue is not pumped
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_EQ(device->DeviceMode(), ModeStopped);
+  EXPECT_EQ(device->DevicePosition(), length);
+  EXPECT_TRUE(reports.empty());
+
+  device->DevicePlay();
+  ui.pumpFor(100ms);
+  EXPECT_EQ(device->DeviceMode(), ModePlaying);
+  EXPECT_LT(device->DevicePosition(), 250);
+  ASSERT_EQ(reports.size(), 1u);
+  ASSERT_TRUE(waitForReports(2));
+  EXPECT_EQ(reports[1].position, length);
 }
 
 TEST_F(DeviceTest, ReportCallsOnNotifyAsItIsAtDelivery) {

@@ -76,9 +76,13 @@ std::string folder() {
   return media_folder->path;
 }
 
-std::string wav() { return made("a.wav", sine(5) + " ! wavenc ! filesink name=out"); }
+std::string wav() {
+  return made("a.wav", sine(5) + " ! wavenc ! filesink name=out");
+}
 
-std::string longWav() { return made("long.wav", sine(12) + " ! wavenc ! filesink name=out"); }
+std::string longWav() {
+  return made("long.wav", sine(12) + " ! wavenc ! filesink name=out");
+}
 
 std::string mp3() {
   // Variable bit rate with the header that gives its length, like most files.
