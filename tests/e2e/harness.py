@@ -207,7 +207,12 @@ class Player:
 
         def answered():
             # A box that has just been mapped may not take keys yet: try again.
+            # xdotool fakes the key on the server when the box has the focus,
+            # and when the box closes on the press it fails before the
+            # release: release the key then, or it stays held down (and
+            # repeats into every later box and menu).
             run("xdotool", "key", "--window", str(box), "Return", check=False)
+            run("xdotool", "keyup", "Return", check=False)
             return box not in self.windows()
         wait_for(answered, interval=0.2, what="the box to close")
 

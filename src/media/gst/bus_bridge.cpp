@@ -8,10 +8,12 @@ namespace media {
 
 namespace {
 
+// Messages stay on the bus once read here, and the user-interface thread
+// discards them: dropping them in the sync handler instead keeps every
+// element of every file opened alive (GStreamer 1.22), about 160 KB a file.
 GstBusSyncReply syncHandler(GstBus*, GstMessage* message, gpointer bridge) {
   static_cast<BusBridge*>(bridge)->take(message);
-  // Nobody pops the bus: a message kept there would only pile up.
-  return GST_BUS_DROP;
+  return GST_BUS_PASS;
 }
 
 std::string errorText(GstMessage* message) {
@@ -27,16 +29,21 @@ std::string errorText(GstMessage* message) {
 }  // namespace
 
 BusBridge::BusBridge(GstElement* pipeline, PostFunction post, Handler handler)
-    : pipeline_(pipeline), post_(std::move(post)), handler_(std::move(handler)) {
-  GstBus* bus = gst_element_get_bus(pipeline_);
-  gst_bus_set_sync_handler(bus, syncHandler, this, nullptr);
-  gst_object_unref(bus);
+    : bus_(gst_element_get_bus(pipeline)),
+      pipeline_(pipeline),
+      post_(std::move(post)),
+      handler_(std::move(handler)) {
+  gst_bus_set_sync_handler(bus_, syncHandler, this, nullptr);
 }
 
 BusBridge::~BusBridge() {
-  GstBus* bus = gst_element_get_bus(pipeline_);
-  gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-  gst_object_unref(bus);
+  gst_bus_set_sync_handler(bus_, nullptr, nullptr, nullptr);
+  discardRead();
+  gst_object_unref(bus_);
+}
+
+void BusBridge::discardRead() {
+  while (GstMessage* message = gst_bus_pop(bus_)) gst_message_unref(message);
 }
 
 void BusBridge::take(GstMessage* message) {
@@ -84,6 +91,7 @@ void BusBridge::post(BusEvent event, uint64_t epoch) {
 }
 
 void BusBridge::reset() {
+  discardRead();
   std::lock_guard lock(mutex_);
   ++epoch_;
   prerolled_ = at_end_ = failed_ = duration_changed_ = false;
@@ -91,6 +99,7 @@ void BusBridge::reset() {
 }
 
 bool BusBridge::advance(bool flushed) {
+  discardRead();
   std::lock_guard lock(mutex_);
   ++epoch_;
   if (flushed) at_end_ = false;

@@ -24,6 +24,7 @@
 
 #include "media/media_device.h"
 
+typedef struct _GstBus GstBus;
 typedef struct _GstElement GstElement;
 typedef struct _GstMessage GstMessage;
 
@@ -52,6 +53,8 @@ class BusBridge {
   // Returns whether the stream has run out all the same (it did just before).
   bool advance(bool flushed);
   uint64_t epoch() const;
+  // Empties the bus of the messages the sync handler has read.
+  void discardRead();
 
   // Call before a state change or seek that may complete asynchronously, then
   // waitSettled: it returns when the pipeline has prerolled or failed.
@@ -71,6 +74,7 @@ class BusBridge {
   uint64_t file(const std::function<void()>& change);
   void post(BusEvent event, uint64_t epoch);
 
+  GstBus* bus_;
   GstElement* pipeline_;
   PostFunction post_;
   Handler handler_;

@@ -70,6 +70,9 @@ std::optional<int32_t> queryLengthMs(GstElement* pipeline) {
 
 int32_t GstMediaDevice::DevicePosition() {
   if (!open_) return 0;
+  // While a long entry plays, its tags and quality reports gather on the bus
+  // between commands; the timer asks for the position often enough to clear them.
+  bus_->discardRead();
   if (atEnd()) return length_;
   if (!broken_) {
     if (auto position = queryPositionMs(playbin_)) last_position_ = *position;

@@ -6,7 +6,6 @@
 
 #include <deque>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,10 +31,9 @@ class FakePlatform : public forms::Platform {
   std::vector<Popup> popups;
   std::vector<std::string> modalForms;
 
-  // Answers, one per showing; a missing answer or nullopt cancels (an empty
-  // file list too).
-  std::deque<std::optional<std::vector<std::string>>> openAnswers;
-  std::deque<std::optional<std::string>> saveAnswers;
+  // Answers, one per showing; a missing or empty answer cancels.
+  std::deque<std::vector<std::string>> openAnswers;
+  std::deque<std::string> saveAnswers;
   std::deque<std::string> popupChoices;  // the name of the item to choose; "" for none
   std::deque<int> modalResults;          // missing: the form's own modal result
 
@@ -48,19 +46,19 @@ class FakePlatform : public forms::Platform {
     forms::cancelCaptures();
     openShown.push_back(dialog);
     runWhileModal();
-    std::optional<std::vector<std::string>> answer = next(openAnswers);
-    if (!answer || answer->empty()) return false;
-    dialog.files = *answer;
-    dialog.fileName = answer->front();
+    std::vector<std::string> answer = next(openAnswers);
+    if (answer.empty()) return false;
+    dialog.files = answer;
+    dialog.fileName = answer.front();
     return true;
   }
   bool execute(forms::SaveDialog& dialog) override {
     forms::cancelCaptures();
     saveShown.push_back(dialog);
     runWhileModal();
-    std::optional<std::string> answer = next(saveAnswers);
-    if (!answer) return false;
-    dialog.fileName = *answer;
+    std::string answer = next(saveAnswers);
+    if (answer.empty()) return false;
+    dialog.fileName = answer;
     return true;
   }
   void errorBox(const std::string& text) override {
@@ -110,9 +108,9 @@ class FakePlatform : public forms::Platform {
     inModal_ = false;
   }
   template <typename T>
-  static std::optional<T> next(std::deque<std::optional<T>>& answers) {
-    if (answers.empty()) return std::nullopt;
-    std::optional<T> answer = std::move(answers.front());
+  static T next(std::deque<T>& answers) {
+    if (answers.empty()) return T();
+    T answer = std::move(answers.front());
     answers.pop_front();
     return answer;
   }

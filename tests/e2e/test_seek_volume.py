@@ -1,0 +1,166 @@
+"""The seek bar over a playing entry and the volume slider over the sound
+server's sink, both placed by the 50 ms timer."""
+
+import os
+import shutil
+import tempfile
+import time
+import unittest
+
+from harness import PlayerTest, Pixels, make_wav, run, sink_volume, wait_for
+
+KNOB = (99, 123, 6, 14)  # the seek knob at home, where it stands until something plays
+VOLUME_STRIP = (180, 90, 85, 14)  # the volume knob's row, a little wider than its range
+SEEK_STRIP = (90, 123, 175, 14)  # the seek knob's row
+STATUS = (88, 88, 89, 17)
+
+
+def sink_value(channel):
+    """The sink volume that a channel value of the wave-output scale (0..65535) is
+    written as: round(channel × 65536 ÷ 65535)."""
+    return (channel * 65536 + 65535 // 2) // 65535
+
+
+def volume_knob_left(left, right):
+    """Where the timer puts the volume knob for a sink's two channel volumes: each
+    read back as round(volume × 65535 ÷ 65536), full at 100% and above."""
+    read = [min(65535, (v * 65535 + 65536 // 2) // 65536) for v in (left, right)]
+    s = (read[0] + read[1]) >> 9
+    return round(s / (256 / 71)) + 184
+
+
+class SliderTest(PlayerTest):
+    def setUp(self):
+        super().setUp()
+        before = sink_volume()
+        self.addCleanup(run, "pactl", "set-sink-volume", "orvane_test", *map(str, before))
+        run("pactl", "set-sink-volume", "orvane_test", "100%")
+
+    def start_player(self, cur_lst=b""):
+        player = self.start(cur_lst=cur_lst)
+        player.wait_main()
+        self.knob = player.pixels(*KNOB)
+        return player
+
+    def knob_left(self, player, strip):
+        """The left edge of the knob drawn in a strip, in window coordinates."""
+        found = player.pixels(*strip).find(self.knob)
+        return strip[0] + found[0] if len(found) == 1 else None
+
+    def wait_knob(self, player, strip, condition, what, timeout=5):
+        seen = []
+
+        def placed():
+            seen.append(self.knob_left(player, strip))
+            return seen[-1] is not None and condition(seen[-1])
+        try:
+            wait_for(placed, timeout=timeout, interval=0.02, what=what)
+        except AssertionError:
+            raise AssertionError(f"timed out waiting for {what}; the knob stood at {seen[-5:]}")
+        return seen[-1]
+
+
+class VolumeTest(SliderTest):
+    def test_presses_on_the_track_set_the_sink_and_the_knob_follows_the_sink(self):
+        player = self.start_player()
+        wait_for(lambda: self.knob_left(player, VOLUME_STRIP) == 255, timeout=5,
+                 what="the knob at the right end for a full sink")
+
+        # Press offset on the track, level written (both channels level × 256),
+        # in an order that keeps the knob off the next press's place.
+        for offset, level in ((0, 0), (76, 253), (38, 126)):
+            with self.subTest(offset=offset):
+                player.click("vollab", dx=offset)
+                value = sink_value(level * 256)
+                wait_for(lambda: sink_volume() == (value, value), timeout=5,
+                         what=f"the sink at {value}; it is at {sink_volume()}")
+                self.wait_knob(player, VOLUME_STRIP,
+                               lambda left: left == volume_knob_left(value, value),
+                               f"the knob at {volume_knob_left(value, value)}")
+
+        # Changes made by another program show within a tick; unequal channels
+        # show their mean, and the next write makes them equal again.
+        for volume in (["30%"], ["12345", "54321"]):
+            with self.subTest(volume=volume):
+                run("pactl", "set-sink-volume", "orvane_test", *volume)
+                left, right = sink_volume()
+                self.wait_knob(player, VOLUME_STRIP,
+                               lambda at: at == volume_knob_left(left, right),
+                               f"the knob at {volume_knob_left(left, right)}")
+        player.click("vollab", dx=0)
+        wait_for(lambda: sink_volume() == (0, 0), timeout=5, what="both channels silent")
+
+    def test_dragging_the_knob_past_the_right_end_stops_it_there(self):
+        player = self.start_player()
+        player.click("vollab", dx=0)
+        self.wait_knob(player, VOLUME_STRIP, lambda left: left == 184, "the knob at the left end")
+        ox, oy = player.origin()
+        # Well past the window's edge: the knob holds the pointer all the way.
+        player.drag((ox + 184 + 3, oy + 97), (ox + 500, oy + 97), steps=12)
+        # Stopped at 255, it writes level 252; the timer then shows that at 254.
+        value = sink_value(252 * 256)
+        wait_for(lambda: sink_volume() == (value, value), timeout=5,
+                 what=f"the sink at {value}; it is at {sink_volume()}")
+        self.wait_knob(player, VOLUME_STRIP, lambda left: left == 254, "the knob at 254")
+
+
+class SeekTest(SliderTest):
+    @classmethod
+    def setUpClass(cls):
+        cls.media = tempfile.mkdtemp(prefix="orvane-media-")
+        cls.entry = make_wav(os.path.join(cls.media, "long.wav"), 8)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.media, ignore_errors=True)
+
+    def test_the_knob_follows_playback_and_a_press_on_the_track_jumps(self):
+        player = self.start_player(cur_lst=self.entry.encode())
+        idle_status = player.pixels(*STATUS)
+        knob = lambda: self.knob_left(player, SEEK_STRIP)
+
+        player.click("playbut")
+        wait_for(player.playing, timeout=10, what="the entry to play")
+        start = self.wait_knob(player, SEEK_STRIP, lambda left: 98 < left < 140,
+                               "the knob to leave the start", timeout=10)
+        moved = self.wait_knob(player, SEEK_STRIP, lambda left: left >= start + 5,
+                               "the knob to move on")
+        self.assertLess(moved, 150, "too late in the entry to see a jump")
+
+        # Forward to 120 of 168 along the track: the knob goes near
+        # 98 + 159 × 120 ÷ 168 = 211, far beyond where playing alone takes it.
+        player.click("pos", dx=120)
+        jumped = self.wait_knob(player, SEEK_STRIP, lambda left: 205 <= left <= 222,
+                                "the knob near 211 after the jump", timeout=2)
+        self.wait_knob(player, SEEK_STRIP, lambda left: left > jumped, "the knob to go on")
+        self.assertTrue(player.playing(), "playing stopped after the jump")
+
+        # Back to the start: the knob returns, and playing goes on from there.
+        player.click("pos", dx=0)
+        back = self.wait_knob(player, SEEK_STRIP, lambda left: left <= 110,
+                              "the knob back at the start", timeout=2)
+        self.wait_knob(player, SEEK_STRIP, lambda left: left > back, "the knob to go on")
+
+        # Paused, the knob stands, and a press on the track does nothing.
+        player.click("pausebut")
+        wait_for(lambda: not player.playing(), timeout=5, what="the stream to pause")
+        paused_at = knob()
+        player.click("pos", dx=150)
+        deadline = time.monotonic() + 1.0
+        while time.monotonic() < deadline:
+            self.assertEqual(knob(), paused_at, "the knob moved while paused")
+        player.click("pausebut")
+        wait_for(player.playing, timeout=5, what="playing to resume")
+        self.wait_knob(player, SEEK_STRIP, lambda left: paused_at < left < paused_at + 30,
+                       "the knob to go on from where it paused")
+
+        # Stop puts the knob home and the labels back.
+        player.click("stopbut")
+        self.wait_knob(player, SEEK_STRIP, lambda left: left == 99, "the knob at home")
+        wait_for(lambda: player.pixels(*STATUS) == idle_status, timeout=5,
+                 what="the status to read Stopped")
+        wait_for(lambda: not player.playing(), timeout=5, what="the stream to stop")
+
+
+if __name__ == "__main__":
+    unittest.main()
