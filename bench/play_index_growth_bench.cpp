@@ -17,6 +17,7 @@
 
 #include "advplayer/orvane.h"
 #include "fakes/fake_platform.h"
+#include "forms/dispatch.h"
 #include "forms/form.h"
 #include "media/gst/gst_media_device.h"
 
@@ -51,7 +52,8 @@ void make(const std::string& path, const char* encoder) {
   if (std::system(command.c_str()) != 0) std::exit(1);
 }
 
-// Posted work from GStreamer's threads, run on this thread like the event loop.
+// Posted work from GStreamer's threads, run on this thread like the event
+// loop, through the dispatch point.
 struct Queue {
   std::mutex mutex;
   std::deque<std::function<void()>> work;
@@ -64,7 +66,7 @@ struct Queue {
         next = std::move(work.front());
         work.pop_front();
       }
-      next();
+      forms::dispatch(next);
     }
   }
 };
@@ -78,6 +80,8 @@ int main() {
   make(wav, "wavenc");
   make(mp3, "lamemp3enc");
 
+  int reported = 0;  // reports of plays cut short that found no file open
+  forms::setErrorReport([&reported](const std::string&) { ++reported; });
   Queue queue;
   media::GstMediaDevice device(
       [&queue](std::function<void()> work) {
@@ -110,8 +114,8 @@ int main() {
   queue.pump();
   Usage after;
 
-  std::printf("1000 PlayIndex calls in %.2f s (%.2f ms each), %zu error boxes\n", seconds,
-              seconds, platform.boxes.size());
+  std::printf("1000 PlayIndex calls in %.2f s (%.2f ms each), %zu error boxes, %d errors reported\n",
+              seconds, seconds, platform.boxes.size(), reported);
   std::printf("threads: %d -> %d\nfile descriptors: %d -> %d\nresident memory: %.1f -> %.1f MB\n",
               before.threads, after.threads, before.fds, after.fds, before.rssKb / 1024.0,
               after.rssKb / 1024.0);

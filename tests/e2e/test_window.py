@@ -57,10 +57,21 @@ class WindowTest(PlayerTest):
         self.wait_height(player, 142)
         self.assertEqual(geometry(player.window), (444, 5, 340, 142))
 
-        # A double-click on the zone is one click: the window expands once and stays so.
-        player.click("plsh", repeat=2)
-        self.wait_height(player, 567)
-        self.assertTrue(still(lambda: player.height() == 567), "a double-click toggled twice")
+    def test_in_quick_presses_on_a_zone_the_second_press_of_each_double_click_clicks_nothing(self):
+        player = self.start_player()
+        # Presses 80 ms apart: a double-click is one click; five presses are
+        # click, double, click, double, click: three clicks. Both expand the
+        # collapsed window, and it stays expanded.
+        for presses in (2, 5):
+            with self.subTest(presses=presses):
+                time.sleep(0.5)  # so that the first press pairs with no earlier one
+                player.click("plsh", repeat=presses)
+                self.wait_height(player, 567)
+                self.assertTrue(still(lambda: player.height() == 567),
+                                "the window did not stay expanded")
+                time.sleep(0.5)
+                player.click("plsh")
+                self.wait_height(player, 142)
 
     def test_the_grip_moves_the_window_by_the_pointer_travel_with_the_left_button_only(self):
         player = self.start_player()

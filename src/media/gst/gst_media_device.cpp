@@ -54,7 +54,9 @@ GstMediaDevice::GstMediaDevice(PostFunction post, GstMediaOptions options)
     gst_object_unref(playbin_);
     throw;
   }
-  g_object_set(playbin_, "video-sink", makeVideoSink(options_.video_window), nullptr);
+  if (GstElement* video = makeVideoSink(options_.video_window)) {
+    g_object_set(playbin_, "video-sink", video, nullptr);
+  }
 
   std::weak_ptr<int> alive = alive_;
   bus_ = std::make_unique<BusBridge>(playbin_, post, [this, alive](BusEvent event, uint64_t epoch) {

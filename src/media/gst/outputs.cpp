@@ -37,11 +37,11 @@ GstElement* makeAudioSink(const std::string& description) {
 }
 
 GstElement* makeVideoSink(bool window_allowed) {
-  if (window_allowed && displayAvailable()) {
-    // autovideosink picks the X or Wayland sink, which opens its own window
-    // when nobody hands it one; the window goes when the sink reaches NULL.
-    if (GstElement* sink = gst_element_factory_make("autovideosink", nullptr)) return sink;
-  }
+  // With no sink given, playbin makes the system's own video sink only when a
+  // file has a picture: it opens its own window, which goes when the sink
+  // reaches NULL. A sink given here would connect to the display for every
+  // file, sound-only ones included.
+  if (window_allowed && displayAvailable()) return nullptr;
   return clockedFakeSink();
 }
 

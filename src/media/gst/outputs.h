@@ -13,9 +13,10 @@ namespace media {
 // Throws EMCIDeviceError for a description that does not parse.
 GstElement* makeAudioSink(const std::string& description);
 
-// The video sink: one that opens a window of its own where that is allowed and
-// a display exists, otherwise a fakesink on the clock (the picture is dropped,
-// the sound plays and the entry keeps its real length).
+// The video sink to give playbin: none where a window is allowed and a display
+// exists (playbin then makes the system's own sink, with a window of its own,
+// for files that have a picture), otherwise a fakesink on the clock (the
+// picture is dropped, the sound plays and the entry keeps its real length).
 GstElement* makeVideoSink(bool window_allowed);
 
 }  // namespace media
