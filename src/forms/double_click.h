@@ -14,6 +14,10 @@ class DoubleClickDetector {
   DoubleClickDetector(int64_t intervalMs, int slopPixels)
       : intervalMs_(intervalMs), slop_(slopPixels) {}
 
+  // The window system has itself reported a press as the second of a
+  // double-click: the next press starts over.
+  void doubleReported() { armed_ = false; }
+
   bool press(MouseButton button, int screenX, int screenY, int64_t timeMs) {
     bool isDouble = armed_ && button == button_ && timeMs - timeMs_ <= intervalMs_ &&
                     near(screenX, x_) && near(screenY, y_);

@@ -7,7 +7,7 @@ import tempfile
 import time
 import unittest
 
-from harness import PlayerTest, Pixels, make_wav, run, sink_volume, wait_for
+from harness import PlayerTest, make_wav, run, sink_volume, wait_for
 
 KNOB = (99, 123, 6, 14)  # the seek knob at home, where it stands until something plays
 VOLUME_STRIP = (180, 90, 85, 14)  # the volume knob's row, a little wider than its range

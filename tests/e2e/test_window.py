@@ -4,7 +4,7 @@ menus, the repeat indicator, the instruction window and the ways out."""
 import time
 import unittest
 
-from harness import (PlayerTest, Pixels, ZONES, geometry, run, screenshot, visible_windows,
+from harness import (PlayerTest, Pixels, ZONES, geometry, screenshot, visible_windows,
                      wait_for)
 
 NAVY = (0, 0, 128)
@@ -36,8 +36,9 @@ class WindowTest(PlayerTest):
         player.wait_main()
         return player
 
-    def wait_height(self, player, height):
-        wait_for(lambda: player.height() == height, timeout=5, what=f"the height {height}")
+    def wait_height(self, player, height, what=None):
+        wait_for(lambda: player.height() == height, timeout=5,
+                 what=what or f"the height {height}")
 
     def test_opens_collapsed_and_the_play_list_zone_expands_and_collapses_it(self):
         player = self.start_player()
@@ -66,7 +67,8 @@ class WindowTest(PlayerTest):
             with self.subTest(presses=presses):
                 time.sleep(0.5)  # so that the first press pairs with no earlier one
                 player.click("plsh", repeat=presses)
-                self.wait_height(player, 567)
+                self.wait_height(player, 567, f"the window expanded by {presses} quick presses "
+                                 "(an odd number of clicks among them)")
                 self.assertTrue(still(lambda: player.height() == 567),
                                 "the window did not stay expanded")
                 time.sleep(0.5)

@@ -184,11 +184,13 @@ void FormWindow::mousePressEvent(QMouseEvent* event) {
   form_.mouseDown(*button, p.x(), p.y(), isDouble);
 }
 
-// The second press of a double-click has normally come as a press already;
-// only a double-click event without its own press is delivered here.
+// Qt reports the second press of a double-click either as a press followed by
+// a double-click event (then the press has been delivered already) or as the
+// double-click event alone; either way the press after it starts over.
 void FormWindow::mouseDoubleClickEvent(QMouseEvent* event) {
   auto button = toButton(event->button());
   if (!button || event->timestamp() == lastPressTime_) return;
+  doubleClicks_.doubleReported();
   QPoint p = clientPoint(event);
   form_.mouseDown(*button, p.x(), p.y(), true);
 }

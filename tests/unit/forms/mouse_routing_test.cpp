@@ -150,6 +150,10 @@ TEST(DoubleClickDetector, SecondNearbyPressInTimeIsDoubleAndTheThirdStartsOver) 
   EXPECT_FALSE(d.press(MouseButton::Left, 12, 9, 1900)) << "too late";
   EXPECT_FALSE(d.press(MouseButton::Left, 16, 9, 2000)) << "too far";
   EXPECT_FALSE(d.press(MouseButton::Right, 16, 9, 2100)) << "another button";
+
+  d.press(MouseButton::Left, 10, 10, 3000);
+  d.doubleReported();  // the second press came as the window system's double-click
+  EXPECT_FALSE(d.press(MouseButton::Left, 10, 10, 3200)) << "the third press is single";
 }
 
 }  // namespace
