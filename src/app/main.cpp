@@ -36,6 +36,13 @@ void preferX11() {
   }
 }
 
+// Nothing here needs a GLib main loop (GStreamer and PulseAudio run threads
+// of their own), and Qt's plain Unix event loop wakes for the 50 ms timer at
+// about half the cost of the GLib one.
+void preferPlainEventLoop() {
+  if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +53,7 @@ int main(int argc, char** argv) {
   });
   volume::PulseWaveOut waveOut("Orvane");
   preferX11();
+  preferPlainEventLoop();
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(QIcon(":/icons/app.png"));

@@ -167,10 +167,28 @@ class Player:
         if cur_lst is not None:
             with open(self.cur_lst_path, "wb") as f:
                 f.write(cur_lst)
+        self.launches = 0
+        self.launch()
+        self.window = None
+
+    def launch(self):
+        self.launches += 1
         self.log = open(os.path.join(self.folder, "player.log"), "wb")
         self.process = subprocess.Popen([self.binary], cwd="/", stdout=self.log,
                                         stderr=subprocess.STDOUT)
-        self.window = None
+
+    def relaunched(self):
+        """Starts the player again if the X server turned its connection away.
+
+        Now and then, on a busy machine, Xvfb refuses a client just after
+        another one went; the player then ends before reading anything, so
+        starting it again changes nothing the test looks at.
+        """
+        if self.launches >= 3 or "could not connect to display" not in self.output():
+            return False
+        self.log.close()
+        self.launch()
+        return True
 
     @property
     def cur_lst_path(self):
@@ -187,7 +205,7 @@ class Player:
 
     def wait_window(self, name, timeout=15.0):
         def find():
-            if self.process.poll() is not None:
+            if self.process.poll() is not None and not self.relaunched():
                 raise AssertionError(f"the player ended ({self.process.returncode}) "
                                      f"before a window named {name!r} showed:\n{self.output()}")
             for w in self.windows():

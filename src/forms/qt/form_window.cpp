@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyleHints>
 #include <QToolTip>
@@ -122,16 +123,21 @@ int FormWindow::runModal() {
   return form_.modalResult();
 }
 
-void FormWindow::paintEvent(QPaintEvent*) {
+// The knobs move up to twenty times a second: only the controls that meet
+// the part to repaint are drawn (the labels' text layout is the dear part).
+void FormWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  const QRegion& dirty = event->region();
   for (const Control* control : form_.controls()) {
-    if (control->visible()) paintControl(painter, *control);
+    if (!control->visible()) continue;
+    QRect box = toQRect(control->bounds());
+    painted_[control] = box;
+    if (dirty.intersects(box)) paintControl(painter, *control);
   }
 }
 
 void FormWindow::paintControl(QPainter& painter, const Control& control) {
   QRect box = toQRect(control.bounds());
-  painted_[&control] = box;
   painter.save();
   painter.setClipRect(box);
   switch (control.kind()) {
