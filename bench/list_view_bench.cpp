@@ -24,7 +24,9 @@ struct Window {
   QListView* view = window.findChild<QListView*>();
 
   Window() {
-    list.setLineSource([](int i) { return std::to_string(i + 1) + ". song number " + std::to_string(i) + ".mp3"; });
+    list.setLineSource([](int i) {
+      return std::to_string(i + 1) + ". song number " + std::to_string(i) + ".mp3";
+    });
     window.show();
   }
   void paint() {

@@ -114,8 +114,9 @@ int main() {
   queue.pump();
   Usage after;
 
-  std::printf("1000 PlayIndex calls in %.2f s (%.2f ms each), %zu error boxes, %d errors reported\n",
-              seconds, seconds, platform.boxes.size(), reported);
+  std::printf(
+      "1000 PlayIndex calls in %.2f s (%.2f ms each), %zu error boxes, %d errors reported\n",
+      seconds, seconds, platform.boxes.size(), reported);
   std::printf("threads: %d -> %d\nfile descriptors: %d -> %d\nresident memory: %.1f -> %.1f MB\n",
               before.threads, after.threads, before.fds, after.fds, before.rssKb / 1024.0,
               after.rssKb / 1024.0);

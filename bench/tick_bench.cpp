@@ -21,7 +21,8 @@ std::string makeWav() {
   std::string path = std::filesystem::temp_directory_path() / "orvane-tick-bench.wav";
   std::string command =
       "gst-launch-1.0 -q audiotestsrc num-buffers=2000 ! audioconvert ! wavenc ! filesink "
-      "location=" + path;
+      "location=" +
+      path;
   if (std::system(command.c_str()) != 0) std::abort();
   return path;
 }

@@ -1,10 +1,10 @@
 #include "app/about.h"
 
-#include <QtGlobal>
-#include <cstdio>
 #include <gst/gst.h>
 #include <jpeglib.h>
 #include <pulse/version.h>
+#include <QtGlobal>
+#include <cstdio>
 
 #define ORVANE_STRINGIFY(x) #x
 #define ORVANE_TO_STRING(x) ORVANE_STRINGIFY(x)

@@ -2,11 +2,11 @@
 // the autosaved playlist), then the hidden instruction window, shows the
 // main window collapsed at its place and runs the event loop until the main
 // window closes, which writes the playlist back.
+#include <unistd.h>
 #include <QApplication>
 #include <QIcon>
 #include <future>
 #include <memory>
-#include <unistd.h>
 
 #include "app/about.h"
 #include "forms/app_title.h"
@@ -31,7 +31,8 @@ std::string executablePath(const char* argv0) {
 // The window keeps its place and its grip works only on X11; under a
 // Wayland session the program runs through XWayland.
 void preferX11() {
-  if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+  if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
+      !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "xcb");
   }
 }

@@ -25,7 +25,9 @@ Form::Form(std::string name, Rect bounds) : name_(std::move(name)), bounds_(boun
   liveForms().push_back(this);
 }
 
-Form::~Form() { std::erase(liveForms(), this); }
+Form::~Form() {
+  std::erase(liveForms(), this);
+}
 
 void Form::setLeft(int left) {
   bounds_.left = left;

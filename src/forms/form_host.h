@@ -16,7 +16,7 @@ class FormHost {
   virtual void lineRemoved(ListBox& list, int index) = 0;
   virtual void selectionChanged(ListBox& list) = 0;
   virtual void minimize() = 0;
-  virtual void closed() = 0;       // the form has run its close handler
+  virtual void closed() = 0;  // the form has run its close handler
   virtual void modalResultSet() = 0;
 };
 

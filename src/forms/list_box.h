@@ -15,7 +15,8 @@ class ListBox : public Control {
  public:
   using LineSource = std::function<std::string(int index)>;
 
-  ListBox(Form& owner, std::string name, Rect bounds) : Control(owner, Kind::ListBox, name, bounds) {
+  ListBox(Form& owner, std::string name, Rect bounds)
+      : Control(owner, Kind::ListBox, name, bounds) {
     cursor = Cursor::Default;
   }
 

@@ -15,7 +15,7 @@ class PopupMenu;
 // A file-open dialog's settings and its last result.
 struct OpenDialog {
   std::string title;
-  std::string filter;   // "Description|*.a;*.b"
+  std::string filter;  // "Description|*.a;*.b"
   bool multiSelect = false;
   std::string fileName;  // initial name; after a confirmed showing, the (first) chosen path
   std::vector<std::string> files;  // after a confirmed showing, every chosen path

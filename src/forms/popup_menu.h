@@ -11,7 +11,7 @@ namespace forms {
 // An item runs its command (as a menu runs it) or, without one, its own handler.
 struct MenuItem {
   std::string name;
-  std::string caption;     // used when no command is linked
+  std::string caption;  // used when no command is linked
   Action* action = nullptr;
   bool separator = false;
   std::function<void()> OnClick;

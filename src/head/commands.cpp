@@ -61,19 +61,39 @@ void THeadForm::repeatoneExecute() {
   repeatim.setVisible(repeatone.checked());
 }
 
-void THeadForm::repeatallExecute() { Engine->RepeatAll = repeatall.checked(); }
-void THeadForm::RandExecute() { Engine->Shuffle = Rand.checked(); }
-void THeadForm::PlayExecute() { Engine->PlayPressed(); }
-void THeadForm::PauseExecute() { Engine->TogglePause(); }
+void THeadForm::repeatallExecute() {
+  Engine->RepeatAll = repeatall.checked();
+}
+void THeadForm::RandExecute() {
+  Engine->Shuffle = Rand.checked();
+}
+void THeadForm::PlayExecute() {
+  Engine->PlayPressed();
+}
+void THeadForm::PauseExecute() {
+  Engine->TogglePause();
+}
 
 void THeadForm::StopExecute() {
   Engine->StopPlayback();
   positioner.setLeft(kKnobHome);
 }
 
-void THeadForm::nextExecute() { Engine->NextTrack(); }
-void THeadForm::prevExecute() { Engine->PrevTrack(); }
-void THeadForm::newlistExecute() { Engine->ClearPlaylist(); }
-void THeadForm::deleteitemExecute() { Engine->DeleteSelected(); }
-void THeadForm::numberslistExecute() { Engine->SetShowNumbers(numberslist.checked()); }
-void THeadForm::listDblClick() { Engine->PlayIndex(list.itemIndex()); }
+void THeadForm::nextExecute() {
+  Engine->NextTrack();
+}
+void THeadForm::prevExecute() {
+  Engine->PrevTrack();
+}
+void THeadForm::newlistExecute() {
+  Engine->ClearPlaylist();
+}
+void THeadForm::deleteitemExecute() {
+  Engine->DeleteSelected();
+}
+void THeadForm::numberslistExecute() {
+  Engine->SetShowNumbers(numberslist.checked());
+}
+void THeadForm::listDblClick() {
+  Engine->PlayIndex(list.itemIndex());
+}

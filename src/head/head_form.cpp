@@ -15,8 +15,8 @@ forms::ActionDefinition command(std::string name, std::string category, std::str
 
 forms::ActionDefinition toggle(std::string name, std::string category, std::string caption,
                                bool checked, int group, int imageIndex) {
-  return {std::move(name), std::move(category), std::move(caption), true, checked, group,
-          imageIndex};
+  return {std::move(name), std::move(category), std::move(caption), true, checked,
+          group,           imageIndex};
 }
 
 }  // namespace

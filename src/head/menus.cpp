@@ -28,17 +28,30 @@ forms::MenuItem separator() {
 void THeadForm::defineMenus() {
   popmnu.name = "popmnu";
   popmnu.leftButtonOnly = true;
-  popmnu.items = {item("Playlist1", showlist), separator(),
-                  item("Load", additems),      item("Delete", deleteitem),
-                  separator(),                 item("LoadPlayList", loadlist),
-                  item("SavePlayList", savelist), item("newpl", newlist),
-                  separator(),                 item("Exit", "Exit", [this] { close(); })};
+  popmnu.items = {item("Playlist1", showlist),
+                  separator(),
+                  item("Load", additems),
+                  item("Delete", deleteitem),
+                  separator(),
+                  item("LoadPlayList", loadlist),
+                  item("SavePlayList", savelist),
+                  item("newpl", newlist),
+                  separator(),
+                  item("Exit", "Exit", [this] { close(); })};
 
   optmnu.name = "optmnu";
-  optmnu.items = {item("Pl", Play),         item("Pa", Pause),         item("St", Stop),
-                  separator(),              item("Nx", next),          item("Pr", prev),
-                  separator(),              item("Rep", repeatone),    item("RepeatAll1", repeatall),
-                  item("Shuffle1", Rand),   item("N8", numberslist),   separator()};
+  optmnu.items = {item("Pl", Play),
+                  item("Pa", Pause),
+                  item("St", Stop),
+                  separator(),
+                  item("Nx", next),
+                  item("Pr", prev),
+                  separator(),
+                  item("Rep", repeatone),
+                  item("RepeatAll1", repeatall),
+                  item("Shuffle1", Rand),
+                  item("N8", numberslist),
+                  separator()};
 
   aboutmnu.name = "aboutmnu";
   aboutmnu.showIcons = false;

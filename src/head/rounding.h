@@ -61,7 +61,8 @@ inline int32_t levelForKnob(int32_t trackLeft, int32_t trackWidth, int32_t knobL
 // Volume slider: where the timer puts the knob for a mean channel level s (0..255).
 inline int32_t knobLeftForVolume(uint32_t s, int32_t trackLeft, int32_t trackWidth,
                                  int32_t knobWidth) {
-  return roundEven(static_cast<Extended>(s) / (static_cast<Extended>(256) / (trackWidth - knobWidth))) +
+  return roundEven(static_cast<Extended>(s) /
+                   (static_cast<Extended>(256) / (trackWidth - knobWidth))) +
          trackLeft;
 }
 

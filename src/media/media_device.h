@@ -40,8 +40,8 @@ class MediaDevice {
  public:
   virtual ~MediaDevice() = default;
 
-  std::string FileName;   // the file DeviceOpen opens next (bytes, a file name, never a URI)
-  bool AutoOpen = true;   // the engine switches it off; no device here opens by itself
+  std::string FileName;  // the file DeviceOpen opens next (bytes, a file name, never a URI)
+  bool AutoOpen = true;  // the engine switches it off; no device here opens by itself
   std::function<void()> OnNotify;  // completion report; read at delivery time
 
   // Closes a file still open, opens FileName, waits until it is open.
@@ -53,11 +53,11 @@ class MediaDevice {
   // file is open.
   virtual void DevicePlay() = 0;
   virtual void DevicePause() = 0;
-  virtual void DeviceStop() = 0;               // keeps the position
+  virtual void DeviceStop() = 0;                  // keeps the position
   virtual void DeviceSeek(int32_t position) = 0;  // leaves the device stopped
-  virtual int32_t DevicePosition() = 0;        // never throws; meaningless with nothing open
-  virtual int32_t DeviceLength() = 0;          // throws when no file is open
-  virtual Mode DeviceMode() = 0;               // never throws
+  virtual int32_t DevicePosition() = 0;           // never throws; meaningless with nothing open
+  virtual int32_t DeviceLength() = 0;             // throws when no file is open
+  virtual Mode DeviceMode() = 0;                  // never throws
 };
 
 }  // namespace media

@@ -18,23 +18,32 @@ namespace {
 
 std::optional<MouseButton> toButton(Qt::MouseButton button) {
   switch (button) {
-    case Qt::LeftButton: return MouseButton::Left;
-    case Qt::RightButton: return MouseButton::Right;
-    case Qt::MiddleButton: return MouseButton::Middle;
-    default: return std::nullopt;
+    case Qt::LeftButton:
+      return MouseButton::Left;
+    case Qt::RightButton:
+      return MouseButton::Right;
+    case Qt::MiddleButton:
+      return MouseButton::Middle;
+    default:
+      return std::nullopt;
   }
 }
 
 Qt::CursorShape toShape(Cursor cursor) {
   switch (cursor) {
-    case Cursor::Hand: return Qt::PointingHandCursor;
-    case Cursor::SizeAll: return Qt::SizeAllCursor;
-    case Cursor::Default: break;
+    case Cursor::Hand:
+      return Qt::PointingHandCursor;
+    case Cursor::SizeAll:
+      return Qt::SizeAllCursor;
+    case Cursor::Default:
+      break;
   }
   return Qt::ArrowCursor;
 }
 
-QRect toQRect(const Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
+QRect toQRect(const Rect& r) {
+  return QRect(r.left, r.top, r.width, r.height);
+}
 
 QString toQString(const std::string& bytes) {
   return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));

@@ -19,7 +19,9 @@ QString fromBytes(const std::string& bytes) {
   return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-std::string pathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string pathBytes(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
 
 // Names typed for files that do not exist come back as chosen, as with any
 // other name; only a folder typed alone is still opened as a folder.

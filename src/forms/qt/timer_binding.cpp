@@ -10,7 +10,9 @@ TimerBinding::TimerBinding(Timer& timer) : timer_(timer) {
   follow();
 }
 
-TimerBinding::~TimerBinding() { timer_.onStateChanged = nullptr; }
+TimerBinding::~TimerBinding() {
+  timer_.onStateChanged = nullptr;
+}
 
 void TimerBinding::follow() {
   if (timer_.enabled()) {

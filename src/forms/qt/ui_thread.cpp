@@ -2,11 +2,11 @@
 // to a pipe, and a socket notifier in the event loop reads it.
 #include "forms/qt/ui_thread.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "forms/dispatch.h"
 
@@ -31,8 +31,8 @@ void postToUiThread(std::function<void()> function) {
 
 void onTerminationSignals(std::function<void()> callback) {
   if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read,
-                                       QCoreApplication::instance());
+  auto* notifier =
+      new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
   QObject::connect(notifier, &QSocketNotifier::activated, notifier,
                    [callback = std::move(callback)] {
                      char bytes[16];

@@ -45,8 +45,17 @@ TEST(ActionList, ExecuteFlipsFirstSoTheHandlerSeesTheNewState) {
 
 TEST(PopupMenu, SeparatorsAtTheEndsAndAfterAnotherAreNotShown) {
   forms::PopupMenu menu;
-  auto sep = [] { forms::MenuItem i; i.separator = true; return i; };
-  auto named = [](const char* n) { forms::MenuItem i; i.name = n; i.caption = n; return i; };
+  auto sep = [] {
+    forms::MenuItem i;
+    i.separator = true;
+    return i;
+  };
+  auto named = [](const char* n) {
+    forms::MenuItem i;
+    i.name = n;
+    i.caption = n;
+    return i;
+  };
   menu.items = {sep(), named("a"), sep(), sep(), named("b"), sep(), named("c"), sep(), sep()};
   std::string shown;
   for (const forms::MenuItem* item : menu.shownItems()) shown += item->separator ? "-" : item->name;

@@ -28,13 +28,15 @@ struct Routing : ::testing::Test {
     for (forms::Zone* zone : {&lower, &upper}) {
       std::string n = zone->name();
       zone->OnMouseDown = [this, n](MouseButton b, int x, int y) {
-        log.push_back(n + " down " + buttonName(b) + " " + std::to_string(x) + "," + std::to_string(y));
+        log.push_back(n + " down " + buttonName(b) + " " + std::to_string(x) + "," +
+                      std::to_string(y));
       };
       zone->OnMouseMove = [this, n](int x, int y) {
         log.push_back(n + " move " + std::to_string(x) + "," + std::to_string(y));
       };
       zone->OnMouseUp = [this, n](MouseButton b, int x, int y) {
-        log.push_back(n + " up " + buttonName(b) + " " + std::to_string(x) + "," + std::to_string(y));
+        log.push_back(n + " up " + buttonName(b) + " " + std::to_string(x) + "," +
+                      std::to_string(y));
       };
       zone->OnClick = [this, n] { log.push_back(n + " click"); };
     }
@@ -76,10 +78,10 @@ TEST_F(Routing, ClickNeedsLeftPressAndReleaseOverTheSameControl) {
     int releaseX, releaseY;
     bool clicked;
   } cases[] = {
-      {MouseButton::Left, 25, 25, true},     // released where pressed
-      {MouseButton::Left, 55, 55, true},     // over the zone on top, still inside the pressed one
-      {MouseButton::Left, 150, 90, false},   // moved off and released elsewhere
-      {MouseButton::Right, 25, 25, false},   // the right button never clicks
+      {MouseButton::Left, 25, 25, true},    // released where pressed
+      {MouseButton::Left, 55, 55, true},    // over the zone on top, still inside the pressed one
+      {MouseButton::Left, 150, 90, false},  // moved off and released elsewhere
+      {MouseButton::Right, 25, 25, false},  // the right button never clicks
       {MouseButton::Middle, 25, 25, false},
   };
   for (const Case& c : cases) {

@@ -34,53 +34,53 @@ struct ZoneCase {
 void playing(Commands& t);
 
 const ZoneCase kZones[] = {
-      {"playbut", [](Commands& t) { t.engine().ClearPlaylist(); },
-       [](Commands& t) { EXPECT_EQ(t.platform.errors().back(), "No files in playlist"); }},
-      {"pausebut", playing,
-       [](Commands& t) { EXPECT_EQ(t.device.commands(), std::vector<std::string>{"Pause"}); }},
-      {"stopbut", playing,
-       [](Commands& t) {
-         EXPECT_EQ(t.device.commands(), (std::vector<std::string>{"Stop", "Seek 0"}));
-         EXPECT_EQ(t.head->positioner.left(), 99);
-       }},
-      {"prevlab", playing,
-       [](Commands& t) { EXPECT_EQ(t.device.commands()[1], "Open /a.mp3"); }},
-      {"nextlab", playing,
-       [](Commands& t) { EXPECT_EQ(t.device.commands()[1], "Open /c.mp3"); }},
-      {"repeatbut", nullptr,
-       [](Commands& t) {
-         EXPECT_TRUE(t.head->repeatone.checked());
-         EXPECT_TRUE(t.engine().RepeatOne);
-         EXPECT_TRUE(t.head->repeatim.visible());
-       }},
-      {"plsh", nullptr,
-       [](Commands& t) {
-         EXPECT_EQ(t.head->height(), THeadForm::kExpandedHeight);
-         EXPECT_TRUE(t.head->showlist.checked());
-       }},
-      {"addbut", [](Commands& t) { t.expand(); },
-       [](Commands& t) { EXPECT_EQ(t.platform.openShown.back().title, "Добавить файлы в плейлист"); }},
-      {"delbut",
-       [](Commands& t) {
-         t.expand();
-         t.head->list.setItemIndex(0);
-       },
-       [](Commands& t) { EXPECT_EQ(t.engine().Paths().size(), 2u); }},
-      {"savebut", [](Commands& t) { t.expand(); },
-       [](Commands& t) { EXPECT_EQ(t.platform.saveShown.back().title, "Сохранение файла программы"); }},
-      {"loadbut", [](Commands& t) { t.expand(); },
-       [](Commands& t) { EXPECT_EQ(t.platform.openShown.back().title, "Открытие файла плейлиста"); }},
-      {"newbut", [](Commands& t) { t.expand(); },
-       [](Commands& t) { EXPECT_TRUE(t.engine().Paths().empty()); }},
-      {"menu", nullptr,
-       [](Commands& t) { EXPECT_EQ(t.platform.popups.back().menu, "popmnu"); }},
-      {"optionsmnu", nullptr,
-       [](Commands& t) { EXPECT_EQ(t.platform.popups.back().menu, "optmnu"); }},
-      {"abomnu", nullptr,
-       [](Commands& t) { EXPECT_EQ(t.platform.popups.back().menu, "aboutmnu"); }},
-      {"minbut", nullptr, [](Commands& t) { EXPECT_EQ(t.host.minimized, 1); }},
-      {"exitbut", nullptr, [](Commands& t) { EXPECT_EQ(t.host.closedCount, 1); }},
-  };
+    {"playbut", [](Commands& t) { t.engine().ClearPlaylist(); },
+     [](Commands& t) { EXPECT_EQ(t.platform.errors().back(), "No files in playlist"); }},
+    {"pausebut", playing,
+     [](Commands& t) { EXPECT_EQ(t.device.commands(), std::vector<std::string>{"Pause"}); }},
+    {"stopbut", playing,
+     [](Commands& t) {
+       EXPECT_EQ(t.device.commands(), (std::vector<std::string>{"Stop", "Seek 0"}));
+       EXPECT_EQ(t.head->positioner.left(), 99);
+     }},
+    {"prevlab", playing, [](Commands& t) { EXPECT_EQ(t.device.commands()[1], "Open /a.mp3"); }},
+    {"nextlab", playing, [](Commands& t) { EXPECT_EQ(t.device.commands()[1], "Open /c.mp3"); }},
+    {"repeatbut", nullptr,
+     [](Commands& t) {
+       EXPECT_TRUE(t.head->repeatone.checked());
+       EXPECT_TRUE(t.engine().RepeatOne);
+       EXPECT_TRUE(t.head->repeatim.visible());
+     }},
+    {"plsh", nullptr,
+     [](Commands& t) {
+       EXPECT_EQ(t.head->height(), THeadForm::kExpandedHeight);
+       EXPECT_TRUE(t.head->showlist.checked());
+     }},
+    {"addbut", [](Commands& t) { t.expand(); },
+     [](Commands& t) {
+       EXPECT_EQ(t.platform.openShown.back().title, "Добавить файлы в плейлист");
+     }},
+    {"delbut",
+     [](Commands& t) {
+       t.expand();
+       t.head->list.setItemIndex(0);
+     },
+     [](Commands& t) { EXPECT_EQ(t.engine().Paths().size(), 2u); }},
+    {"savebut", [](Commands& t) { t.expand(); },
+     [](Commands& t) {
+       EXPECT_EQ(t.platform.saveShown.back().title, "Сохранение файла программы");
+     }},
+    {"loadbut", [](Commands& t) { t.expand(); },
+     [](Commands& t) { EXPECT_EQ(t.platform.openShown.back().title, "Открытие файла плейлиста"); }},
+    {"newbut", [](Commands& t) { t.expand(); },
+     [](Commands& t) { EXPECT_TRUE(t.engine().Paths().empty()); }},
+    {"menu", nullptr, [](Commands& t) { EXPECT_EQ(t.platform.popups.back().menu, "popmnu"); }},
+    {"optionsmnu", nullptr,
+     [](Commands& t) { EXPECT_EQ(t.platform.popups.back().menu, "optmnu"); }},
+    {"abomnu", nullptr, [](Commands& t) { EXPECT_EQ(t.platform.popups.back().menu, "aboutmnu"); }},
+    {"minbut", nullptr, [](Commands& t) { EXPECT_EQ(t.host.minimized, 1); }},
+    {"exitbut", nullptr, [](Commands& t) { EXPECT_EQ(t.host.closedCount, 1); }},
+};
 
 class EveryZone : public Commands, public ::testing::WithParamInterface<ZoneCase> {};
 

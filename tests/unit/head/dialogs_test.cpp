@@ -18,15 +18,16 @@ class Dialogs : public HeadTest {
 };
 
 TEST_F(Dialogs, AddOffersMediaFilesAndAppendsEveryChosenPathInOrder) {
-  platform.openAnswers.push_back(std::vector<std::string>{"/m/b.wav", "/m/a.mp3", "/m/missing.mp3"});
+  platform.openAnswers.push_back(
+      std::vector<std::string>{"/m/b.wav", "/m/a.mp3", "/m/missing.mp3"});
   head->additemsExecute();
   const forms::OpenDialog& shown = platform.openShown.back();
   EXPECT_EQ(shown.title, "Добавить файлы в плейлист");
   EXPECT_EQ(shown.filter, "Поддерживаемые типы медиафайлов|*.mp3;*.mp2;*.wav;*.avi;*.cda");
   EXPECT_TRUE(shown.multiSelect);
   EXPECT_EQ(shown.fileName, "");
-  EXPECT_EQ(lines(), (std::vector<std::string>{"1. old.mp3", "2. b.wav", "3. a.mp3",
-                                               "4. missing.mp3"}));
+  EXPECT_EQ(lines(),
+            (std::vector<std::string>{"1. old.mp3", "2. b.wav", "3. a.mp3", "4. missing.mp3"}));
 }
 
 TEST_F(Dialogs, LoadSeesAddsFirstChoiceAndReplacesThePlaylist) {
