@@ -1,7 +1,9 @@
-// The program's entry: it creates the main window (whose creation restores
-// the autosaved playlist), then the hidden instruction window, shows the
-// main window collapsed at its place and runs the event loop until the main
-// window closes, which writes the playlist back.
+// The program's entry: it defines the two windows (the instruction window's
+// definition comes first, since the main window's about menu shows it; its
+// on-screen window is made only when it is first shown), runs the main
+// window's creation (which restores the autosaved playlist), shows the main
+// window collapsed at its place and runs the event loop until the main window
+// closes, which writes the playlist back.
 #include <unistd.h>
 #include <QApplication>
 #include <QIcon>
