@@ -8,10 +8,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -19,6 +17,7 @@
 #include "fakes/fake_platform.h"
 #include "forms/dispatch.h"
 #include "forms/form.h"
+#include "integration/gst/ui_queue.h"
 #include "media/gst/gst_media_device.h"
 
 namespace {
@@ -52,25 +51,6 @@ void make(const std::string& path, const char* encoder) {
   if (std::system(command.c_str()) != 0) std::exit(1);
 }
 
-// Posted work from GStreamer's threads, run on this thread like the event
-// loop, through the dispatch point.
-struct Queue {
-  std::mutex mutex;
-  std::deque<std::function<void()>> work;
-  void pump() {
-    for (;;) {
-      std::function<void()> next;
-      {
-        std::lock_guard lock(mutex);
-        if (work.empty()) return;
-        next = std::move(work.front());
-        work.pop_front();
-      }
-      forms::dispatch(next);
-    }
-  }
-};
-
 }  // namespace
 
 int main() {
@@ -82,11 +62,11 @@ int main() {
 
   int reported = 0;  // reports of plays cut short that found no file open
   forms::setErrorReport([&reported](const std::string&) { ++reported; });
-  Queue queue;
+  // Posted work runs on this thread through the dispatch point, as in the program.
+  UiQueue queue;
   media::GstMediaDevice device(
-      [&queue](std::function<void()> work) {
-        std::lock_guard lock(queue.mutex);
-        queue.work.push_back(std::move(work));
+      [post = queue.poster()](std::function<void()> work) {
+        post([work = std::move(work)] { forms::dispatch(work); });
       },
       {.audio_sink = "fakesink sync=false"});
   forms::Form form("head", {0, 0, 340, 567});

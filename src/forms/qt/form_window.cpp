@@ -213,7 +213,7 @@ void FormWindow::mouseDoubleClickEvent(QMouseEvent* event) {
 void FormWindow::mouseMoveEvent(QMouseEvent* event) {
   QPoint p = clientPoint(event);
   form_.mouseMove(p.x(), p.y());
-  if (event->buttons() == Qt::NoButton) updateCursor(clientPoint(event));
+  if (event->buttons() == Qt::NoButton) updateCursor(p);
 }
 
 void FormWindow::mouseReleaseEvent(QMouseEvent* event) {
@@ -221,7 +221,7 @@ void FormWindow::mouseReleaseEvent(QMouseEvent* event) {
   if (!button) return;
   QPoint p = clientPoint(event);
   form_.mouseUp(*button, p.x(), p.y());
-  updateCursor(clientPoint(event));
+  updateCursor(p);
 }
 
 void FormWindow::updateCursor(const QPoint& client) {

@@ -125,9 +125,7 @@ void QtPlatform::reportError(const std::string& message) {
   // or in a closing bracket or other punctuation below it.
   std::string text = message;
   if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
-  ModalScope modal(*this);
-  QMessageBox box(QMessageBox::Critical, fromBytes(title_), fromBytes(text), QMessageBox::Ok);
-  box.exec();
+  showBox(QMessageBox::Critical, title_, text);
 }
 
 bool QtPlatform::execute(OpenDialog& dialog) {
@@ -165,14 +163,18 @@ bool QtPlatform::execute(SaveDialog& dialog) {
 }
 
 void QtPlatform::errorBox(const std::string& text) {
-  ModalScope modal(*this);
-  QMessageBox box(QMessageBox::Critical, "Error", fromBytes(text), QMessageBox::Ok);
-  box.exec();
+  showBox(QMessageBox::Critical, "Error", text);
 }
 
 void QtPlatform::showMessage(const std::string& text) {
+  showBox(QMessageBox::NoIcon, title_, text);
+}
+
+// Every box of the program: one OK button, shown modally.
+void QtPlatform::showBox(QMessageBox::Icon icon, const std::string& caption,
+                         const std::string& text) {
   ModalScope modal(*this);
-  QMessageBox box(QMessageBox::NoIcon, fromBytes(title_), fromBytes(text), QMessageBox::Ok);
+  QMessageBox box(icon, fromBytes(caption), fromBytes(text), QMessageBox::Ok);
   box.exec();
 }
 

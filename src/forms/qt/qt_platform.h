@@ -7,6 +7,7 @@
 // its box to return.
 #pragma once
 
+#include <QMessageBox>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -44,6 +45,7 @@ class QtPlatform : public Platform {
  private:
   class ModalScope;
   void closeWhenIdle();
+  void showBox(QMessageBox::Icon icon, const std::string& caption, const std::string& text);
 
   std::string title_;
   ImageStore images_;
