@@ -36,7 +36,6 @@ class Control {
   int width() const { return bounds_.width; }
   int height() const { return bounds_.height; }
   void setLeft(int left);
-  void setBounds(const Rect& bounds);
 
   bool visible() const { return visible_; }
   void setVisible(bool visible);

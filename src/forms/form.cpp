@@ -138,11 +138,6 @@ void Control::setLeft(int left) {
   changed();
 }
 
-void Control::setBounds(const Rect& bounds) {
-  bounds_ = bounds;
-  changed();
-}
-
 void Control::setVisible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;

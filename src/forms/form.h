@@ -55,7 +55,6 @@ class Form {
   void minimize();
   // Runs OnClose (once), then tells the window it is closed.
   void close();
-  bool closing() const { return closing_; }
   std::function<void()> OnClose;
 
   int modalResult() const { return modalResult_; }
