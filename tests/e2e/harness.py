@@ -167,28 +167,10 @@ class Player:
         if cur_lst is not None:
             with open(self.cur_lst_path, "wb") as f:
                 f.write(cur_lst)
-        self.launches = 0
-        self.launch()
-        self.window = None
-
-    def launch(self):
-        self.launches += 1
         self.log = open(os.path.join(self.folder, "player.log"), "wb")
         self.process = subprocess.Popen([self.binary], cwd="/", stdout=self.log,
                                         stderr=subprocess.STDOUT)
-
-    def relaunched(self):
-        """Starts the player again if the X server turned its connection away.
-
-        Now and then, on a busy machine, Xvfb refuses a client just after
-        another one went; the player then ends before reading anything, so
-        starting it again changes nothing the test looks at.
-        """
-        if self.launches >= 3 or "could not connect to display" not in self.output():
-            return False
-        self.log.close()
-        self.launch()
-        return True
+        self.window = None
 
     @property
     def cur_lst_path(self):
@@ -205,7 +187,7 @@ class Player:
 
     def wait_window(self, name, timeout=15.0):
         def find():
-            if self.process.poll() is not None and not self.relaunched():
+            if self.process.poll() is not None:
                 raise AssertionError(f"the player ended ({self.process.returncode}) "
                                      f"before a window named {name!r} showed:\n{self.output()}")
             for w in self.windows():
@@ -215,8 +197,17 @@ class Player:
         return wait_for(find, timeout, what=f"a window named {name!r}")
 
     def wait_main(self):
+        """Waits for the main window to be mapped and painted: a window is mapped
+        before its first paint, and a picture taken then is the bare screen."""
         self.window = self.wait_window("HeadForm")
         wait_for(lambda: geometry(self.window)[2] > 0, what="the main window mapped")
+        seen = []
+
+        def painted():
+            _, _, width, height = geometry(self.window)
+            seen.append(self.pixels(0, 0, width, height).data)
+            return len(seen) > 1 and seen[-1] == seen[-2] and len(set(seen[-1])) > 3
+        wait_for(painted, interval=0.1, what="the main window painted")
         return self.window
 
     def answer_box(self, name="Error"):

@@ -39,13 +39,7 @@ class SliderTest(PlayerTest):
     def start_player(self, cur_lst=b""):
         player = self.start(cur_lst=cur_lst)
         player.wait_main()
-
-        # The window is mapped before it is painted: take the knob's picture
-        # only once the same picture also shows where the volume knob is.
-        def painted():
-            self.knob = player.pixels(*KNOB)
-            return self.knob_left(player, VOLUME_STRIP) is not None
-        wait_for(painted, timeout=10, what="the window painted with both knobs")
+        self.knob = player.pixels(*KNOB)
         return player
 
     def knob_left(self, player, strip):

@@ -9,7 +9,9 @@ orvane_start_xvfb() {
   local dir=$1 n
   for n in $(seq 90 140); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
+    # -noreset: an X server resets when its last client leaves, and turns
+    # away whoever connects meanwhile (the next test's player, say).
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$dir/xvfb.log" 2>&1 &
     ORVANE_SERVICE_PIDS+=($!)
     export DISPLAY=":$n"
     for _ in $(seq 1 100); do
