@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """CPU of the whole player while it plays an MP3, beside GStreamer alone.
 
-Makes a 50 s MP3, plays it with gst-launch-1.0's playbin to the sound server,
-then starts the player with a cur.lst naming it and clicks Play, and counts
-each process's CPU time with perf over the same stretch of playing. Both
-take a fraction of a percent of a core, so the two alternate over several
-rounds and the medians are compared. Needs DISPLAY and a sound server
-(tools/bench starts both).
+Makes a 60 s MP3 and, in each round, plays it twice at once to the same
+sound server: with gst-launch-1.0's playbin, and with the player (a cur.lst
+naming it, Play clicked). perf counts both processes' CPU time over the same
+stretch of playing, so whatever else the machine does falls on both alike.
+Both take a fraction of a percent of a core, and GStreamer's own threads
+vary from round to round, so the verdict is the median of the rounds'
+ratios. Needs DISPLAY and a sound server (tools/bench starts both).
 """
 
 import os
@@ -18,21 +19,37 @@ import tempfile
 import time
 
 BINARY = sys.argv[1] if len(sys.argv) > 1 else "build/orvane"
-SECONDS = 20.0
-ROUNDS = 3
+SECONDS = 20
+ROUNDS = 7
+BOUND = 1.3
+PLAY_ZONE = (444 + 302, 5 + 87)  # the Play zone of the window at its first place
 
 
-def measure(pid):
-    """Percent of one core over SECONDS, all threads, counted by perf.
+def start_counting(pid):
+    """perf's task clock of every thread of a process, over SECONDS.
 
     The kernel's own per-process times are sampled at its tick, which a
-    thread woken every 50 ms aliases with; perf's task clock is exact.
-    """
-    time.sleep(2.0)  # past start-up and the first buffers
-    out = subprocess.run(["perf", "stat", "-x,", "-e", "task-clock", "-p", str(pid), "--",
-                          "sleep", str(SECONDS)], capture_output=True, text=True).stderr
-    milliseconds = float(out.strip().splitlines()[-1].split(",")[0])
-    return milliseconds / 1000.0 / SECONDS * 100
+    thread woken every 50 ms aliases with; perf's task clock is exact."""
+    return subprocess.Popen(["perf", "stat", "--per-thread", "-x,", "-e", "task-clock",
+                             "-p", str(pid), "--", "sleep", str(SECONDS)],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+
+
+def counted(perf, pid):
+    """(milliseconds of all threads, of the main thread) from a finished perf."""
+    total = main = 0.0
+    for line in perf.communicate()[1].splitlines():
+        fields = line.split(",")
+        if len(fields) < 2:
+            continue
+        try:
+            milliseconds = float(fields[1])
+        except ValueError:
+            continue  # a thread that did not run
+        total += milliseconds
+        if fields[0].endswith(f"-{pid}"):
+            main = milliseconds
+    return total, main
 
 
 def window_of(pid):
@@ -41,48 +58,53 @@ def window_of(pid):
     return out[0] if out else None
 
 
-def gstreamer_alone(mp3):
-    alone = subprocess.Popen(["gst-launch-1.0", "-q", "playbin", f"uri=file://{mp3}"],
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    cpu = measure(alone.pid)
-    alone.terminate()
-    alone.wait()
-    return cpu
-
-
-def the_player(folder):
-    player = subprocess.Popen([os.path.join(folder, "orvane")], stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
+def start_player(folder):
+    player = subprocess.Popen([os.path.join(folder, "orvane")], cwd=folder,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     while window_of(player.pid) is None:
+        if player.poll() is not None:
+            raise SystemExit(f"the player ended ({player.returncode}) before its window showed")
         time.sleep(0.01)
     time.sleep(0.3)
-    subprocess.run(["xdotool", "mousemove", str(444 + 302), str(5 + 87), "click", "1"], check=True)
-    cpu = measure(player.pid)
-    player.terminate()
-    player.wait()
-    return cpu
+    subprocess.run(["xdotool", "mousemove", *map(str, PLAY_ZONE), "click", "1"], check=True)
+    return player
+
+
+def one_round(folder, mp3):
+    player = start_player(folder)
+    alone = subprocess.Popen(["gst-launch-1.0", "-q", "playbin", f"uri=file://{mp3}"],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(2.0)  # past start-up and the first buffers
+    perfs = start_counting(player.pid), start_counting(alone.pid)
+    (player_ms, main_ms), (alone_ms, _) = counted(perfs[0], player.pid), counted(perfs[1],
+                                                                               alone.pid)
+    for process in (player, alone):
+        process.terminate()
+        process.wait()
+    return alone_ms, player_ms, main_ms
 
 
 def main():
     folder = tempfile.mkdtemp(prefix="orvane-cpu-")
     mp3 = os.path.join(folder, "long.mp3")
-    subprocess.run(["gst-launch-1.0", "-q", "audiotestsrc", "num-buffers=2200", "!",
+    subprocess.run(["gst-launch-1.0", "-q", "audiotestsrc", "num-buffers=2600", "!",
                     "audioconvert", "!", "lamemp3enc", "!", "filesink", f"location={mp3}"],
                    check=True)
     shutil.copy2(BINARY, os.path.join(folder, "orvane"))
     with open(os.path.join(folder, "cur.lst"), "wb") as f:
         f.write(mp3.encode() + b"\r\n")
-    alone, player = [], []
-    for _ in range(ROUNDS):
-        alone.append(gstreamer_alone(mp3))
-        player.append(the_player(folder))
-    shutil.rmtree(folder)
 
-    gst_cpu, player_cpu = statistics.median(alone), statistics.median(player)
-    print("GStreamer alone: " + ", ".join(f"{c:.2f}%" for c in alone) + " of one core")
-    print("the whole player: " + ", ".join(f"{c:.2f}%" for c in player) + " of one core")
-    print(f"ratio of the medians: {player_cpu / gst_cpu:.2f} (bound 1.3)" if gst_cpu > 0
-          else "ratio: n/a")
+    ratios = []
+    print(f"CPU time over {SECONDS} s of playing, both at once "
+          "(GStreamer alone | the whole player, of it the window's thread):")
+    for _ in range(ROUNDS):
+        alone_ms, player_ms, main_ms = one_round(folder, mp3)
+        ratio = player_ms / alone_ms if alone_ms > 0 else float("inf")
+        ratios.append(ratio)
+        print(f"  {alone_ms:7.1f} ms | {player_ms:7.1f} ms, {main_ms:6.1f} ms  ratio {ratio:.2f}")
+    shutil.rmtree(folder)
+    median = statistics.median(ratios)
+    print(f"median ratio {median:.2f} (bound {BOUND}): {'met' if median <= BOUND else 'NOT met'}")
 
 
 if __name__ == "__main__":

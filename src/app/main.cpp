@@ -39,11 +39,17 @@ void preferX11() {
   }
 }
 
+// The window wakes twenty times a second for its timer while a file plays,
+// so what a wake-up costs shows in the player's share of the processor.
 // Nothing here needs a GLib main loop (GStreamer and PulseAudio run threads
-// of their own), and Qt's plain Unix event loop wakes for the 50 ms timer at
-// about half the cost of the GLib one.
-void preferPlainEventLoop() {
-  if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
+// of their own), and Qt's plain Unix event loop wakes at about half the cost
+// of the GLib one. Without X shared memory a repaint of the moving knob is
+// written to the X connection; with it, Qt waits for the server to let go of
+// the shared image first, a round trip for every repaint.
+void preferCheapWakeups() {
+  for (const char* name : {"QT_NO_GLIB", "QT_XCB_NO_MITSHM"}) {
+    if (!qEnvironmentVariableIsSet(name)) qputenv(name, "1");
+  }
 }
 
 }  // namespace
@@ -56,7 +62,7 @@ int main(int argc, char** argv) {
   });
   volume::PulseWaveOut waveOut("Orvane");
   preferX11();
-  preferPlainEventLoop();
+  preferCheapWakeups();
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(QIcon(":/icons/app.png"));

@@ -62,6 +62,7 @@ GstMediaDevice::GstMediaDevice(PostFunction post, GstMediaOptions options)
   bus_ = std::make_unique<BusBridge>(playbin_, post, [this, alive](BusEvent event, uint64_t epoch) {
     if (!alive.expired()) onBusEvent(event, epoch);
   });
+  position_ = std::make_unique<PositionSource>();
   report_ = std::make_unique<CompletionReport>(post, [this, alive] {
     if (alive.expired()) return;
     auto notify = OnNotify;  // a copy: the handler may replace OnNotify or close the device
@@ -88,6 +89,7 @@ void GstMediaDevice::DeviceOpen() {
   opened_epoch_ = bus_->epoch();
   preroll();
   length_ = queryLengthMs(playbin_).value_or(0);
+  position_->follow(playbin_);
   last_position_ = 0;
   parked_at_end_ = broken_ = false;
   mode_ = ModeStopped;
@@ -123,6 +125,7 @@ void GstMediaDevice::DeviceClose() {
 // NULL stops every streaming thread and closes the sound stream and the video
 // window; only then may the bus forget the old file.
 void GstMediaDevice::closePipeline() {
+  position_->forget();  // the output makes a new sink for the next file
   gst_element_set_state(playbin_, GST_STATE_NULL);
   bus_->reset();
   open_ = false;

@@ -19,6 +19,7 @@ namespace media {
 
 class BusBridge;
 class CompletionReport;
+class PositionSource;
 enum class BusEvent;
 
 struct GstMediaOptions {
@@ -66,6 +67,7 @@ class GstMediaDevice final : public MediaDevice {
   GstElement* playbin_ = nullptr;
   std::unique_ptr<BusBridge> bus_;
   std::unique_ptr<CompletionReport> report_;
+  std::unique_ptr<PositionSource> position_;
   // Work posted to the UI thread holds a weak reference: it does nothing once
   // the device is gone.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -53,11 +53,57 @@ std::optional<int32_t> estimateLengthMs(GstElement* pipeline) {
   return toMs(ns);
 }
 
+// The element at the bottom of the sound output: the output given to the
+// playbin may be a bin (autoaudiosink, or a described chain) holding it.
+GstElement* soundSink(GstElement* playbin) {
+  GstElement* element = nullptr;
+  g_object_get(playbin, "audio-sink", &element, nullptr);
+  while (element != nullptr && GST_IS_BIN(element)) {
+    GstIterator* sinks = gst_bin_iterate_sinks(GST_BIN(element));
+    GValue item = G_VALUE_INIT;
+    GstElement* inner = nullptr;
+    if (gst_iterator_next(sinks, &item) == GST_ITERATOR_OK)
+      inner = GST_ELEMENT(gst_object_ref(g_value_get_object(&item)));
+    g_value_unset(&item);
+    gst_iterator_free(sinks);
+    gst_object_unref(element);
+    element = inner;
+  }
+  return element;
+}
+
 }  // namespace
 
-std::optional<int32_t> queryPositionMs(GstElement* pipeline) {
-  gint64 ns = 0;
-  if (!gst_element_query_position(pipeline, GST_FORMAT_TIME, &ns) || ns < 0) return std::nullopt;
+PositionSource::PositionSource() : query_(gst_query_new_position(GST_FORMAT_TIME)) {}
+
+PositionSource::~PositionSource() {
+  forget();
+  gst_query_unref(query_);
+}
+
+void PositionSource::follow(GstElement* playbin) {
+  forget();
+  gint audio = 0, video = 0;
+  g_object_get(playbin, "n-audio", &audio, "n-video", &video, nullptr);
+  if (audio > 0 && video == 0) sink_ = soundSink(playbin);
+}
+
+void PositionSource::forget() {
+  if (sink_ != nullptr) gst_object_unref(sink_);
+  sink_ = nullptr;
+}
+
+std::optional<int32_t> PositionSource::ms(GstElement* playbin) {
+  if (!gst_query_is_writable(query_)) {  // someone kept it: start a new one
+    gst_query_unref(query_);
+    query_ = gst_query_new_position(GST_FORMAT_TIME);
+  }
+  gint64 ns = -1;
+  // The sink may not answer yet (no clock before it plays): then the playbin.
+  bool answered =
+      (sink_ != nullptr && gst_element_query(sink_, query_)) || gst_element_query(playbin, query_);
+  if (answered) gst_query_parse_position(query_, nullptr, &ns);
+  if (!answered || ns < 0) return std::nullopt;
   return toMs(ns);
 }
 
@@ -75,7 +121,7 @@ int32_t GstMediaDevice::DevicePosition() {
   bus_->discardRead();
   if (atEnd()) return length_;
   if (!broken_) {
-    if (auto position = queryPositionMs(playbin_)) last_position_ = *position;
+    if (auto position = position_->ms(playbin_)) last_position_ = *position;
   }
   return belowLength(last_position_, length_);
 }
