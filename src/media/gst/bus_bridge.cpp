@@ -38,15 +38,20 @@ BusBridge::BusBridge(GstElement* pipeline, PostFunction post, Handler handler)
 
 BusBridge::~BusBridge() {
   gst_bus_set_sync_handler(bus_, nullptr, nullptr, nullptr);
-  discardRead();
+  popAll();
   gst_object_unref(bus_);
 }
 
 void BusBridge::discardRead() {
+  if (unread_.exchange(false, std::memory_order_relaxed)) popAll();
+}
+
+void BusBridge::popAll() {
   while (GstMessage* message = gst_bus_pop(bus_)) gst_message_unref(message);
 }
 
 void BusBridge::take(GstMessage* message) {
+  unread_.store(true, std::memory_order_relaxed);
   switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_EOS:
       post(BusEvent::RanOut, file([this] { at_end_ = true; }));
@@ -91,7 +96,7 @@ void BusBridge::post(BusEvent event, uint64_t epoch) {
 }
 
 void BusBridge::reset() {
-  discardRead();
+  popAll();
   std::lock_guard lock(mutex_);
   ++epoch_;
   prerolled_ = at_end_ = failed_ = duration_changed_ = false;
@@ -99,7 +104,7 @@ void BusBridge::reset() {
 }
 
 bool BusBridge::advance(bool flushed) {
-  discardRead();
+  popAll();
   std::lock_guard lock(mutex_);
   ++epoch_;
   if (flushed) at_end_ = false;

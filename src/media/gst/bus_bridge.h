@@ -15,6 +15,7 @@
 // may need it while the user-interface thread waits for that thread to stop.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -53,7 +54,9 @@ class BusBridge {
   // Returns whether the stream has run out all the same (it did just before).
   bool advance(bool flushed);
   uint64_t epoch() const;
-  // Empties the bus of the messages the sync handler has read.
+  // Empties the bus of the messages the sync handler has read; does nothing
+  // when it has read none since. (A message goes on the bus just after the
+  // handler reads it, so one may wait there for the next, or for a reset.)
   void discardRead();
 
   // Call before a state change or seek that may complete asynchronously, then
@@ -73,12 +76,14 @@ class BusBridge {
   // Applies a change under the lock, wakes the waiters, returns the epoch.
   uint64_t file(const std::function<void()>& change);
   void post(BusEvent event, uint64_t epoch);
+  void popAll();
 
   GstBus* bus_;
   GstElement* pipeline_;
   PostFunction post_;
   Handler handler_;
 
+  std::atomic<bool> unread_{false};
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   uint64_t epoch_ = 0;

@@ -8,6 +8,7 @@
 #include <gst/base/gstbaseparse.h>
 #include <gst/gst.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "media/gst/bus_bridge.h"
@@ -83,6 +84,7 @@ PositionSource::~PositionSource() {
 
 void PositionSource::follow(GstElement* playbin) {
   forget();
+  restart();
   gint audio = 0, video = 0;
   g_object_get(playbin, "n-audio", &audio, "n-video", &video, nullptr);
   if (audio > 0 && video == 0) sink_ = soundSink(playbin);
@@ -107,6 +109,27 @@ std::optional<int32_t> PositionSource::ms(GstElement* playbin) {
   return toMs(ns);
 }
 
+std::optional<int32_t> PositionSource::whilePlaying(GstElement* playbin) {
+  auto now = std::chrono::steady_clock::now();
+  int32_t position = 0;
+  if (reading_ && now - reading_->at < kReadingLife) {
+    auto age = std::chrono::duration_cast<std::chrono::milliseconds>(now - reading_->at);
+    position = reading_->ms + static_cast<int32_t>(age.count());
+  } else if (auto read = ms(playbin)) {
+    reading_ = Reading{*read, now};
+    position = *read;
+  } else {
+    return std::nullopt;
+  }
+  given_ = std::max(given_, position);
+  return given_;
+}
+
+void PositionSource::restart() {
+  reading_.reset();
+  given_ = 0;
+}
+
 std::optional<int32_t> queryLengthMs(GstElement* pipeline) {
   gint64 ns = 0;
   if (!gst_element_query_duration(pipeline, GST_FORMAT_TIME, &ns) || ns < 0)
@@ -121,7 +144,9 @@ int32_t GstMediaDevice::DevicePosition() {
   bus_->discardRead();
   if (atEnd()) return length_;
   if (!broken_) {
-    if (auto position = position_->ms(playbin_)) last_position_ = *position;
+    auto position =
+        mode_ == ModePlaying ? position_->whilePlaying(playbin_) : position_->ms(playbin_);
+    if (position) last_position_ = *position;
   }
   return belowLength(last_position_, length_);
 }

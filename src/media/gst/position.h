@@ -2,6 +2,7 @@
 // bar work in.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -16,7 +17,9 @@ std::optional<int32_t> queryLengthMs(GstElement* pipeline);
 // entry plays. Asking the playbin walks every bin between it and the sinks,
 // with an iterator and a fresh query at each level; for a file with sound but
 // no picture the sound sink alone knows the position, so it is asked directly,
-// with one query kept for every question.
+// with one query kept for every question. Even so the answer costs a read of
+// the sound server's clock under its lock: while the entry plays, a reading
+// stays good for a fifth of a second, moved on by the time gone since.
 class PositionSource {
  public:
   PositionSource();
@@ -30,9 +33,25 @@ class PositionSource {
   void forget();
   std::optional<int32_t> ms(GstElement* playbin);
 
+  // While playing: ms, or a reading younger than kReadingLife moved on by its
+  // age, and never less than what this stretch of playing gave before (a
+  // reading taken as the sound starts runs ahead of the next one).
+  std::optional<int32_t> whilePlaying(GstElement* playbin);
+  // A new stretch of playing starts: nothing read before it counts.
+  void restart();
+
+  static constexpr std::chrono::milliseconds kReadingLife{200};
+
  private:
+  struct Reading {
+    int32_t ms;
+    std::chrono::steady_clock::time_point at;
+  };
+
   GstQuery* query_;
   GstElement* sink_ = nullptr;
+  std::optional<Reading> reading_;
+  int32_t given_ = 0;
 };
 
 // Until an entry has run out its position reads below its length, so that the

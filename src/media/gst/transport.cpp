@@ -10,6 +10,7 @@
 #include "media/gst/bus_bridge.h"
 #include "media/gst/completion_report.h"
 #include "media/gst/gst_media_device.h"
+#include "media/gst/position.h"
 
 namespace media {
 
@@ -45,6 +46,7 @@ void GstMediaDevice::DevicePlay() {
     report_->cutShort();
     return;
   }
+  position_->restart();
   mode_ = ModePlaying;
 }
 
