@@ -89,7 +89,7 @@ class Queue {
   media::PostFunction poster() {
     return [this](std::function<void()> work) {
       std::lock_guard lock(mutex_);
-      if (!first_post_) first_post_ = Clock::now();
+      if (!firstPost_) firstPost_ = Clock::now();
       work_.push_back(std::move(work));
     };
   }
@@ -107,17 +107,17 @@ class Queue {
   }
   void reset() {
     std::lock_guard lock(mutex_);
-    first_post_.reset();
+    firstPost_.reset();
   }
   std::optional<Clock::time_point> firstPost() {
     std::lock_guard lock(mutex_);
-    return first_post_;
+    return firstPost_;
   }
 
  private:
   std::mutex mutex_;
   std::deque<std::function<void()>> work_;
-  std::optional<Clock::time_point> first_post_;
+  std::optional<Clock::time_point> firstPost_;
 };
 
 // The first open in a process loads the plugins; that is start-up, not this.
@@ -138,7 +138,7 @@ void BM_OpenAndPlayToFirstSound(benchmark::State& state, const std::string& kind
   Queue queue;
   {
     media::GstMediaDevice device(queue.poster(),
-                                 {.audio_sink = output.sink(), .video_window = false});
+                                 {.audioSink = output.sink(), .videoWindow = false});
     device.FileName = medium(kind);
     warmUp(device, queue);
     for (auto _ : state) {
@@ -165,8 +165,8 @@ void BM_GapBetweenEntries(benchmark::State& state, const std::string& kind) {
   Queue queue;
   {
     media::GstMediaDevice device(queue.poster(),
-                                 {.audio_sink = output.sink(), .video_window = false});
-    bool next_started = false;
+                                 {.audioSink = output.sink(), .videoWindow = false});
+    bool nextStarted = false;
     device.FileName = medium(kind);
     warmUp(device, queue);
     device.OnNotify = [&] {
@@ -175,21 +175,21 @@ void BM_GapBetweenEntries(benchmark::State& state, const std::string& kind) {
       output.arm();
       device.DeviceOpen();  // the same file again: the engine closes and reopens
       device.DevicePlay();
-      next_started = true;
+      nextStarted = true;
     };
     for (auto _ : state) {
       device.DeviceOpen();
       device.DevicePlay();
       queue.pump();
       queue.reset();
-      next_started = false;
-      for (auto deadline = Clock::now() + 3s; !next_started && Clock::now() < deadline;) {
+      nextStarted = false;
+      for (auto deadline = Clock::now() + 3s; !nextStarted && Clock::now() < deadline;) {
         queue.pump();
         std::this_thread::sleep_for(100us);
       }
       auto first = output.waitFirst();
       auto end = queue.firstPost();
-      if (!next_started || !first || !end) {
+      if (!nextStarted || !first || !end) {
         state.SkipWithError("the next entry did not sound");
         break;
       }

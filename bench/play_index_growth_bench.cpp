@@ -68,7 +68,7 @@ int main() {
       [post = queue.poster()](std::function<void()> work) {
         post([work = std::move(work)] { forms::dispatch(work); });
       },
-      {.audio_sink = "fakesink sync=false"});
+      {.audioSink = "fakesink sync=false"});
   forms::Form form("head", {0, 0, 340, 567});
   forms::ListBox list(form, "list", {24, 168, 289, 361});
   forms::Label title(form, "namefile", {24, 40, 290, 17}, "", {}, forms::kNavy);

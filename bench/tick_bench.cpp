@@ -34,7 +34,7 @@ void BM_TimerTickWhilePlaying(benchmark::State& state) {
   { std::ofstream(folder + "/cur.lst") << wav << "\r\n"; }
 
   // Posted work is dropped: the benchmark never needs the completion report.
-  media::GstMediaDevice device([](std::function<void()>) {}, {.audio_sink = "fakesink sync=true"});
+  media::GstMediaDevice device([](std::function<void()>) {}, {.audioSink = "fakesink sync=true"});
   volume::PulseWaveOut waveOut("Orvane tick benchmark");
   FakePlatform platform;
   Tinstruction instruction(platform);

@@ -11,19 +11,19 @@
 namespace {
 
 volume::PulseWaveOut& Connected() {
-  static volume::PulseWaveOut wave_out("orvane-bench", std::chrono::seconds(5));
-  return wave_out;
+  static volume::PulseWaveOut waveOut("orvane-bench", std::chrono::seconds(5));
+  return waveOut;
 }
 
 void BM_GetVolume(benchmark::State& state) {
-  volume::PulseWaveOut& wave_out = Connected();
-  if (wave_out.GetNumDevs() == 0) {
+  volume::PulseWaveOut& waveOut = Connected();
+  if (waveOut.GetNumDevs() == 0) {
     state.SkipWithError("no sound server with a sink");
     return;
   }
   uint32_t volume = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(wave_out.GetVolume(0, volume));
+    benchmark::DoNotOptimize(waveOut.GetVolume(0, volume));
     benchmark::DoNotOptimize(volume);
   }
 }
@@ -33,15 +33,15 @@ BENCHMARK(BM_GetVolume);
 // request; sending and the server's answer happen in the libpulse thread.
 // A fixed count keeps the server's backlog small.
 void BM_SetVolume(benchmark::State& state) {
-  volume::PulseWaveOut& wave_out = Connected();
-  if (wave_out.GetNumDevs() == 0) {
+  volume::PulseWaveOut& waveOut = Connected();
+  if (waveOut.GetNumDevs() == 0) {
     state.SkipWithError("no sound server with a sink");
     return;
   }
   uint32_t level = 0;
   for (auto _ : state) {
     const uint32_t channel = (level++ & 0xFF) * 256;
-    benchmark::DoNotOptimize(wave_out.SetVolume(0, channel | channel << 16));
+    benchmark::DoNotOptimize(waveOut.SetVolume(0, channel | channel << 16));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // untimed: the server catches up
 }

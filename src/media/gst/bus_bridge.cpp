@@ -54,7 +54,7 @@ void BusBridge::take(GstMessage* message) {
   unread_.store(true, std::memory_order_relaxed);
   switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_EOS:
-      post(BusEvent::RanOut, file([this] { at_end_ = true; }));
+      post(BusEvent::RanOut, file([this] { atEnd_ = true; }));
       break;
     case GST_MESSAGE_ERROR: {
       std::string text = errorText(message);
@@ -70,7 +70,7 @@ void BusBridge::take(GstMessage* message) {
         file([this] { prerolled_ = true; });
       break;
     case GST_MESSAGE_DURATION_CHANGED:
-      file([this] { duration_changed_ = true; });
+      file([this] { durationChanged_ = true; });
       break;
     case GST_MESSAGE_CLOCK_LOST:
       post(BusEvent::ClockLost, file([] {}));
@@ -99,7 +99,7 @@ void BusBridge::reset() {
   popAll();
   std::lock_guard lock(mutex_);
   ++epoch_;
-  prerolled_ = at_end_ = failed_ = duration_changed_ = false;
+  prerolled_ = atEnd_ = failed_ = durationChanged_ = false;
   error_.clear();
 }
 
@@ -107,8 +107,8 @@ bool BusBridge::advance(bool flushed) {
   popAll();
   std::lock_guard lock(mutex_);
   ++epoch_;
-  if (flushed) at_end_ = false;
-  return at_end_;
+  if (flushed) atEnd_ = false;
+  return atEnd_;
 }
 
 uint64_t BusBridge::epoch() const {
@@ -130,7 +130,7 @@ BusBridge::Settled BusBridge::waitSettled(std::chrono::milliseconds bound) {
 
 bool BusBridge::atEnd() const {
   std::lock_guard lock(mutex_);
-  return at_end_;
+  return atEnd_;
 }
 
 bool BusBridge::failed() const {
@@ -145,7 +145,7 @@ std::string BusBridge::error() const {
 
 bool BusBridge::takeDurationChanged() {
   std::lock_guard lock(mutex_);
-  return std::exchange(duration_changed_, false);
+  return std::exchange(durationChanged_, false);
 }
 
 }  // namespace media

@@ -88,9 +88,9 @@ class BusBridge {
   std::condition_variable changed_;
   uint64_t epoch_ = 0;
   bool prerolled_ = false;
-  bool at_end_ = false;
+  bool atEnd_ = false;
   bool failed_ = false;
-  bool duration_changed_ = false;
+  bool durationChanged_ = false;
   std::string error_;
 };
 

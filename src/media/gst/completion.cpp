@@ -10,7 +10,7 @@
 namespace media {
 
 void GstMediaDevice::onBusEvent(BusEvent event, uint64_t epoch) {
-  if (!open_ || epoch < opened_epoch_) return;  // about a file that has been closed
+  if (!open_ || epoch < openedEpoch_) return;  // about a file that has been closed
   switch (event) {
     case BusEvent::RanOut:
       ranOut(epoch);
@@ -42,7 +42,7 @@ void GstMediaDevice::ranOut(uint64_t epoch) {
 void GstMediaDevice::breakDown() {
   if (broken_) return;
   // A sink that failed may answer 0: then the last position given holds.
-  if (auto position = position_->ms(playbin_); position > 0) last_position_ = *position;
+  if (auto position = position_->ms(playbin_); position > 0) lastPosition_ = *position;
   gst_element_set_state(playbin_, GST_STATE_READY);
   broken_ = true;
   mode_ = ModeStopped;

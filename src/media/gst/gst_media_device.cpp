@@ -22,13 +22,13 @@ void initGStreamer() {
 
 // A playlist line is always a file name: "http://x" and "file:///y" name
 // files in the working folder like any other relative path.
-std::string fileUri(const std::string& file_name) {
-  if (file_name.find('\0') != std::string::npos) throw EMCIDeviceError("file name with a NUL byte");
+std::string fileUri(const std::string& fileName) {
+  if (fileName.find('\0') != std::string::npos) throw EMCIDeviceError("file name with a NUL byte");
   GError* error = nullptr;
-  gchar* uri = gst_filename_to_uri(file_name.c_str(), &error);
+  gchar* uri = gst_filename_to_uri(fileName.c_str(), &error);
   std::string text = error != nullptr ? error->message : "";
   g_clear_error(&error);
-  if (uri == nullptr) throw EMCIDeviceError("cannot open \"" + file_name + "\": " + text);
+  if (uri == nullptr) throw EMCIDeviceError("cannot open \"" + fileName + "\": " + text);
   std::string result = uri;
   g_free(uri);
   return result;
@@ -49,12 +49,12 @@ GstMediaDevice::GstMediaDevice(PostFunction post, GstMediaOptions options)
   if (playbin_ == nullptr) throw EMCIDeviceError("GStreamer has no playbin");
   gst_object_ref_sink(playbin_);
   try {
-    g_object_set(playbin_, "audio-sink", makeAudioSink(options_.audio_sink), nullptr);
+    g_object_set(playbin_, "audio-sink", makeAudioSink(options_.audioSink), nullptr);
   } catch (...) {
     gst_object_unref(playbin_);
     throw;
   }
-  if (GstElement* video = makeVideoSink(options_.video_window)) {
+  if (GstElement* video = makeVideoSink(options_.videoWindow)) {
     g_object_set(playbin_, "video-sink", video, nullptr);
   }
 
@@ -86,12 +86,12 @@ void GstMediaDevice::DeviceOpen() {
   std::string uri = fileUri(FileName);
   g_object_set(playbin_, "uri", uri.c_str(), nullptr);
   bus_->reset();
-  opened_epoch_ = bus_->epoch();
+  openedEpoch_ = bus_->epoch();
   preroll();
   length_ = queryLengthMs(playbin_).value_or(0);
   position_->follow(playbin_);
-  last_position_ = 0;
-  parked_at_end_ = broken_ = false;
+  lastPosition_ = 0;
+  parkedAtEnd_ = broken_ = false;
   mode_ = ModeStopped;
   open_ = true;
 }
@@ -103,7 +103,7 @@ void GstMediaDevice::preroll() {
   GstStateChangeReturn change = gst_element_set_state(playbin_, GST_STATE_PAUSED);
   auto settled = BusBridge::Settled::Done;
   if (change == GST_STATE_CHANGE_FAILURE) settled = BusBridge::Settled::Failed;
-  if (change == GST_STATE_CHANGE_ASYNC) settled = bus_->waitSettled(options_.open_timeout);
+  if (change == GST_STATE_CHANGE_ASYNC) settled = bus_->waitSettled(options_.openTimeout);
   if (bus_->failed()) settled = BusBridge::Settled::Failed;
 
   std::string why;
@@ -130,8 +130,8 @@ void GstMediaDevice::closePipeline() {
   bus_->reset();
   open_ = false;
   mode_ = ModeNotReady;
-  length_ = last_position_ = 0;
-  parked_at_end_ = broken_ = false;
+  length_ = lastPosition_ = 0;
+  parkedAtEnd_ = broken_ = false;
 }
 
 }  // namespace media

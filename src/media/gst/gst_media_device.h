@@ -25,12 +25,12 @@ enum class BusEvent;
 struct GstMediaOptions {
   // A gst-launch description of the audio output, e.g. "fakesink sync=true".
   // Empty: the system's output (autoaudiosink), silent but real-time if none.
-  std::string audio_sink;
+  std::string audioSink;
   // Whether a video file may open a window of its own. Without a display
   // (no DISPLAY or WAYLAND_DISPLAY) it never does and only the sound plays.
-  bool video_window = true;
+  bool videoWindow = true;
   // How long DeviceOpen waits for the file to be ready to play.
-  std::chrono::milliseconds open_timeout{5000};
+  std::chrono::milliseconds openTimeout{5000};
 };
 
 class GstMediaDevice final : public MediaDevice {
@@ -74,11 +74,11 @@ class GstMediaDevice final : public MediaDevice {
 
   bool open_ = false;
   Mode mode_ = ModeNotReady;
-  uint64_t opened_epoch_ = 0;  // bus work from before it belongs to an older file
+  uint64_t openedEpoch_ = 0;  // bus work from before it belongs to an older file
   int32_t length_ = 0;
-  int32_t last_position_ = 0;   // served when a query cannot answer
-  bool parked_at_end_ = false;  // sought to the length: reads the length until played
-  bool broken_ = false;         // failed while open: stopped, refuses to play
+  int32_t lastPosition_ = 0;  // served when a query cannot answer
+  bool parkedAtEnd_ = false;  // sought to the length: reads the length until played
+  bool broken_ = false;       // failed while open: stopped, refuses to play
 };
 
 }  // namespace media

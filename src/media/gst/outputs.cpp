@@ -36,12 +36,12 @@ GstElement* makeAudioSink(const std::string& description) {
   return sink;
 }
 
-GstElement* makeVideoSink(bool window_allowed) {
+GstElement* makeVideoSink(bool windowAllowed) {
   // With no sink given, playbin makes the system's own video sink only when a
   // file has a picture: it opens its own window, which goes when the sink
   // reaches NULL. A sink given here would connect to the display for every
   // file, sound-only ones included.
-  if (window_allowed && displayAvailable()) return nullptr;
+  if (windowAllowed && displayAvailable()) return nullptr;
   return clockedFakeSink();
 }
 

@@ -17,6 +17,6 @@ GstElement* makeAudioSink(const std::string& description);
 // exists (playbin then makes the system's own sink, with a window of its own,
 // for files that have a picture), otherwise a fakesink on the clock (the
 // picture is dropped, the sound plays and the entry keeps its real length).
-GstElement* makeVideoSink(bool window_allowed);
+GstElement* makeVideoSink(bool windowAllowed);
 
 }  // namespace media

@@ -146,9 +146,9 @@ int32_t GstMediaDevice::DevicePosition() {
   if (!broken_) {
     auto position =
         mode_ == ModePlaying ? position_->whilePlaying(playbin_) : position_->ms(playbin_);
-    if (position) last_position_ = *position;
+    if (position) lastPosition_ = *position;
   }
-  return belowLength(last_position_, length_);
+  return belowLength(lastPosition_, length_);
 }
 
 int32_t GstMediaDevice::DeviceLength() {

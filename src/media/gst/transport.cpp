@@ -21,7 +21,7 @@ constexpr std::chrono::milliseconds kStateBound{2000};
 }  // namespace
 
 bool GstMediaDevice::atEnd() const {
-  return parked_at_end_ || bus_->atEnd();
+  return parkedAtEnd_ || bus_->atEnd();
 }
 
 void GstMediaDevice::DevicePlay() {
@@ -36,7 +36,7 @@ void GstMediaDevice::DevicePlay() {
   if (atEnd()) {
     pauseAndWait();
     flushed = seekAndWait(0);
-    parked_at_end_ = false;
+    parkedAtEnd_ = false;
   }
   // A play given while playing, just as the entry ran out, has nothing left:
   // its end of stream came under the old epoch, so it reports now.
@@ -77,8 +77,8 @@ void GstMediaDevice::DeviceSeek(int32_t position) {
   int32_t target = std::clamp(position, 0, length);
   pauseAndWait();
   mode_ = ModeStopped;
-  parked_at_end_ = target >= length;
-  bool flushed = !parked_at_end_ && seekAndWait(target);
+  parkedAtEnd_ = target >= length;
+  bool flushed = !parkedAtEnd_ && seekAndWait(target);
   bus_->advance(flushed);
 }
 
@@ -91,7 +91,7 @@ void GstMediaDevice::pauseAndWait() {
 
 // True when the pipeline was flushed: nothing from before can reach the sinks.
 bool GstMediaDevice::seekAndWait(int32_t position) {
-  last_position_ = position;
+  lastPosition_ = position;
   if (broken_) return false;
   bus_->arm();
   auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);

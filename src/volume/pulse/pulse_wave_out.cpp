@@ -13,7 +13,7 @@
 // start-up mutex.
 //
 // Writes and stale reports. The server answers one connection's requests in
-// the order sent, so writes_in_flight_ is a queue of sink indices that each
+// the order sent, so writesInFlight_ is a queue of sink indices that each
 // answer pops. While a write to a sink waits or is on its way, a report about
 // that sink may predate it; the cache keeps the written volume then, and once
 // the last write is answered the sink is asked for afresh, which settles the
@@ -111,26 +111,26 @@ struct PulseWaveOut::Callbacks {
 
   static void WriteDone(pa_context* context, int /*success*/, void* self) {
     PulseWaveOut& me = Self(self);
-    if (me.writes_in_flight_.empty()) return;
-    const uint32_t index = me.writes_in_flight_.front();
-    me.writes_in_flight_.pop_front();
+    if (me.writesInFlight_.empty()) return;
+    const uint32_t index = me.writesInFlight_.front();
+    me.writesInFlight_.pop_front();
     if (me.cache_->EndWrite(index)) {
       Unref(pa_context_get_sink_info_by_index(context, index, SinkInfo, self));
     }
   }
 };
 
-PulseWaveOut::PulseWaveOut(const char* client_name, std::chrono::milliseconds startup_wait)
+PulseWaveOut::PulseWaveOut(const char* clientName, std::chrono::milliseconds startupWait)
     : cache_(std::make_unique<SinkCache>()),
-      startup_deadline_(std::chrono::steady_clock::now() + startup_wait) {
+      startupDeadline_(std::chrono::steady_clock::now() + startupWait) {
   if (!StartLoop()) {
     EndStartup();
     return;
   }
   pa_threaded_mainloop_lock(loop_);
   pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
-  wakeup_ = api->io_new(api, wakeup_fd_, PA_IO_EVENT_INPUT, Callbacks::Wakeup, this);
-  Connect(client_name);
+  wakeup_ = api->io_new(api, wakeupFd_, PA_IO_EVENT_INPUT, Callbacks::Wakeup, this);
+  Connect(clientName);
   pa_threaded_mainloop_unlock(loop_);
 }
 
@@ -148,12 +148,12 @@ PulseWaveOut::~PulseWaveOut() {
     pa_threaded_mainloop_stop(loop_);
     pa_threaded_mainloop_free(loop_);
   }
-  if (wakeup_fd_ >= 0) close(wakeup_fd_);
+  if (wakeupFd_ >= 0) close(wakeupFd_);
 }
 
 bool PulseWaveOut::StartLoop() {
-  wakeup_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (wakeup_fd_ < 0) return false;
+  wakeupFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wakeupFd_ < 0) return false;
   loop_ = pa_threaded_mainloop_new();
   if (loop_ && pa_threaded_mainloop_start(loop_) < 0) {
     pa_threaded_mainloop_free(loop_);
@@ -164,8 +164,8 @@ bool PulseWaveOut::StartLoop() {
 
 // Mainloop lock held. A missing server fails here or in the first state
 // change; either way OnLost ends the start-up wait.
-void PulseWaveOut::Connect(const char* client_name) {
-  context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), client_name);
+void PulseWaveOut::Connect(const char* clientName) {
+  context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), clientName);
   if (!context_) {
     EndStartup();
     return;
@@ -180,7 +180,7 @@ void PulseWaveOut::OnReady() {
   const auto mask =
       static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER);
   Unref(pa_context_subscribe(context_, mask, nullptr, nullptr));
-  startup_replies_pending_ = 2;
+  startupRepliesPending_ = 2;
   Unref(pa_context_get_server_info(context_, Callbacks::StartupServerInfo, this));
   Unref(pa_context_get_sink_info_list(context_, Callbacks::StartupSinkInfo, this));
 }
@@ -188,12 +188,12 @@ void PulseWaveOut::OnReady() {
 // Once the connection is gone there is no device: every call then fails.
 void PulseWaveOut::OnLost() {
   cache_->Clear();
-  writes_in_flight_.clear();
+  writesInFlight_.clear();
   EndStartup();
 }
 
 void PulseWaveOut::OnStartupReply() {
-  if (startup_replies_pending_ > 0 && --startup_replies_pending_ == 0) EndStartup();
+  if (startupRepliesPending_ > 0 && --startupRepliesPending_ == 0) EndStartup();
 }
 
 // Loop thread. Sinks are only known while the context is ready, and the
@@ -204,7 +204,7 @@ void PulseWaveOut::SendWrites() {
     pa_operation* operation = pa_context_set_sink_volume_by_index(
         context_, write.index, &write.volume, Callbacks::WriteDone, this);
     if (operation) {
-      writes_in_flight_.push_back(write.index);
+      writesInFlight_.push_back(write.index);
       pa_operation_unref(operation);
     } else {
       cache_->EndWrite(write.index);
@@ -214,17 +214,17 @@ void PulseWaveOut::SendWrites() {
 
 void PulseWaveOut::EndStartup() {
   {
-    std::lock_guard lock(startup_mutex_);
-    startup_over_ = true;
+    std::lock_guard lock(startupMutex_);
+    startupOver_ = true;
   }
-  startup_done_.notify_all();
+  startupDone_.notify_all();
 }
 
 void PulseWaveOut::WaitForStartup() {
-  if (startup_over_.load(std::memory_order_acquire)) return;
-  std::unique_lock lock(startup_mutex_);
-  startup_done_.wait_until(lock, startup_deadline_, [&] { return startup_over_.load(); });
-  startup_over_ = true;  // past the deadline as well: no later call waits
+  if (startupOver_.load(std::memory_order_acquire)) return;
+  std::unique_lock lock(startupMutex_);
+  startupDone_.wait_until(lock, startupDeadline_, [&] { return startupOver_.load(); });
+  startupOver_ = true;  // past the deadline as well: no later call waits
 }
 
 uint32_t PulseWaveOut::GetNumDevs() {
@@ -248,7 +248,7 @@ bool PulseWaveOut::SetVolume(uint32_t device, uint32_t volume) {
   WaitForStartup();
   if (!cache_->Write(device, volume)) return false;
   const uint64_t one = 1;
-  return write(wakeup_fd_, &one, sizeof one) == sizeof one;
+  return write(wakeupFd_, &one, sizeof one) == sizeof one;
 }
 
 }  // namespace volume

@@ -27,12 +27,12 @@ class PulseWaveOut final : public WaveOut {
  public:
   static constexpr std::chrono::milliseconds kDefaultStartupWait{100};
 
-  // Starts connecting as `client_name` and returns at once, so the caller can
+  // Starts connecting as `clientName` and returns at once, so the caller can
   // go on starting up meanwhile. The first call waits until the sinks are
   // known, the server is found missing (at once: no server is ever spawned)
-  // or `startup_wait` after construction has passed, whichever comes first.
-  explicit PulseWaveOut(const char* client_name,
-                        std::chrono::milliseconds startup_wait = kDefaultStartupWait);
+  // or `startupWait` after construction has passed, whichever comes first.
+  explicit PulseWaveOut(const char* clientName,
+                        std::chrono::milliseconds startupWait = kDefaultStartupWait);
   ~PulseWaveOut() override;
   PulseWaveOut(const PulseWaveOut&) = delete;
   PulseWaveOut& operator=(const PulseWaveOut&) = delete;
@@ -48,7 +48,7 @@ class PulseWaveOut final : public WaveOut {
   struct Callbacks;  // libpulse's entry points
 
   bool StartLoop();
-  void Connect(const char* client_name);
+  void Connect(const char* clientName);
   void SendWrites();
   void OnReady();
   void OnLost();
@@ -58,17 +58,17 @@ class PulseWaveOut final : public WaveOut {
 
   const std::unique_ptr<SinkCache> cache_;
   pa_threaded_mainloop* loop_ = nullptr;
-  int wakeup_fd_ = -1;  // an eventfd: SetVolume's word to the loop thread
+  int wakeupFd_ = -1;  // an eventfd: SetVolume's word to the loop thread
   // Touched only under the mainloop lock:
   pa_io_event* wakeup_ = nullptr;
   pa_context* context_ = nullptr;
-  std::deque<uint32_t> writes_in_flight_;  // sink indices, in the order sent
-  int startup_replies_pending_ = 0;
+  std::deque<uint32_t> writesInFlight_;  // sink indices, in the order sent
+  int startupRepliesPending_ = 0;
 
-  const std::chrono::steady_clock::time_point startup_deadline_;
-  std::atomic<bool> startup_over_{false};
-  std::mutex startup_mutex_;
-  std::condition_variable startup_done_;
+  const std::chrono::steady_clock::time_point startupDeadline_;
+  std::atomic<bool> startupOver_{false};
+  std::mutex startupMutex_;
+  std::condition_variable startupDone_;
 };
 
 }  // namespace volume

@@ -16,10 +16,10 @@ void SinkCache::Update(const SinkReport& report) {
   }
   const pa_cvolume shown = sink->report.volume;
   sink->report = report;
-  if (sink->unsent || sink->writes_in_flight > 0) {
+  if (sink->unsent || sink->writesInFlight > 0) {
     sink->report.volume = shown;
   } else {
-    sink->wave_volume = FromSinkVolume(report.volume, report.map);
+    sink->waveVolume = FromSinkVolume(report.volume, report.map);
   }
 }
 
@@ -30,14 +30,14 @@ void SinkCache::Remove(uint32_t index) {
 
 void SinkCache::SetDefaultSink(const std::string& name) {
   std::lock_guard lock(mutex_);
-  default_sink_ = name;
+  defaultSink_ = name;
   Order();
 }
 
 void SinkCache::Clear() {
   std::lock_guard lock(mutex_);
   sinks_.clear();
-  default_sink_.clear();
+  defaultSink_.clear();
 }
 
 size_t SinkCache::Count() const {
@@ -53,21 +53,21 @@ bool SinkCache::Description(size_t device, std::string& description) const {
   return true;
 }
 
-bool SinkCache::Read(size_t device, uint32_t& wave_volume) const {
+bool SinkCache::Read(size_t device, uint32_t& waveVolume) const {
   std::lock_guard lock(mutex_);
   if (device >= sinks_.size()) return false;
-  wave_volume = sinks_[device].wave_volume;
+  waveVolume = sinks_[device].waveVolume;
   return true;
 }
 
-bool SinkCache::Write(size_t device, uint32_t wave_volume) {
+bool SinkCache::Write(size_t device, uint32_t waveVolume) {
   std::lock_guard lock(mutex_);
   if (device >= sinks_.size()) return false;
   Sink& sink = sinks_[device];
-  const pa_cvolume volume = ToSinkVolume(wave_volume, sink.report.map);
+  const pa_cvolume volume = ToSinkVolume(waveVolume, sink.report.map);
   if (!pa_cvolume_valid(&volume)) return false;  // a sink without channels
   sink.report.volume = volume;
-  sink.wave_volume = FromSinkVolume(volume, sink.report.map);
+  sink.waveVolume = FromSinkVolume(volume, sink.report.map);
   sink.unsent = true;
   return true;
 }
@@ -78,7 +78,7 @@ std::vector<SinkWrite> SinkCache::TakeWrites() {
   for (Sink& sink : sinks_) {
     if (!sink.unsent) continue;
     sink.unsent = false;
-    ++sink.writes_in_flight;
+    ++sink.writesInFlight;
     writes.push_back({sink.report.index, sink.report.volume});
   }
   return writes;
@@ -88,8 +88,8 @@ bool SinkCache::EndWrite(uint32_t index) {
   std::lock_guard lock(mutex_);
   Sink* sink = Find(index);
   if (!sink) return false;
-  if (sink->writes_in_flight > 0) --sink->writes_in_flight;
-  return sink->writes_in_flight == 0 && !sink->unsent;
+  if (sink->writesInFlight > 0) --sink->writesInFlight;
+  return sink->writesInFlight == 0 && !sink->unsent;
 }
 
 SinkCache::Sink* SinkCache::Find(uint32_t index) {
@@ -100,9 +100,9 @@ SinkCache::Sink* SinkCache::Find(uint32_t index) {
 
 void SinkCache::Order() {
   std::sort(sinks_.begin(), sinks_.end(), [&](const Sink& a, const Sink& b) {
-    const bool a_default = a.report.name == default_sink_;
-    const bool b_default = b.report.name == default_sink_;
-    if (a_default != b_default) return a_default;
+    const bool aDefault = a.report.name == defaultSink_;
+    const bool bDefault = b.report.name == defaultSink_;
+    if (aDefault != bDefault) return aDefault;
     return a.report.index < b.report.index;
   });
 }

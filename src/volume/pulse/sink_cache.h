@@ -43,10 +43,10 @@ class SinkCache {
 
   size_t Count() const;
   bool Description(size_t device, std::string& description) const;
-  bool Read(size_t device, uint32_t& wave_volume) const;
-  // Shows `wave_volume` on the device at once, as the server will report it,
+  bool Read(size_t device, uint32_t& waveVolume) const;
+  // Shows `waveVolume` on the device at once, as the server will report it,
   // and keeps it for TakeWrites; false for a device that is not there.
-  bool Write(size_t device, uint32_t wave_volume);
+  bool Write(size_t device, uint32_t waveVolume);
   // The volumes written since the last call, the latest one for each sink;
   // from now on they are on their way to the server.
   std::vector<SinkWrite> TakeWrites();
@@ -58,9 +58,9 @@ class SinkCache {
  private:
   struct Sink {
     SinkReport report;
-    uint32_t wave_volume = 0;
-    bool unsent = false;       // report.volume was written and awaits TakeWrites
-    int writes_in_flight = 0;  // taken, not yet answered
+    uint32_t waveVolume = 0;
+    bool unsent = false;     // report.volume was written and awaits TakeWrites
+    int writesInFlight = 0;  // taken, not yet answered
   };
 
   Sink* Find(uint32_t index);
@@ -68,7 +68,7 @@ class SinkCache {
 
   mutable std::mutex mutex_;
   std::vector<Sink> sinks_;
-  std::string default_sink_;
+  std::string defaultSink_;
 };
 
 }  // namespace volume

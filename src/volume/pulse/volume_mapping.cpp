@@ -25,11 +25,11 @@ constexpr uint64_t kFull = 65535;           // the loudest channel value
 constexpr uint64_t kNorm = PA_VOLUME_NORM;  // the sink's 100%
 static_assert(kNorm == 65536);
 
-uint16_t LeftOf(uint32_t wave_volume) {
-  return wave_volume & 0xFFFF;
+uint16_t LeftOf(uint32_t waveVolume) {
+  return waveVolume & 0xFFFF;
 }
-uint16_t RightOf(uint32_t wave_volume) {
-  return wave_volume >> 16;
+uint16_t RightOf(uint32_t waveVolume) {
+  return waveVolume >> 16;
 }
 
 enum Side { kLeft, kRight, kAll };
@@ -68,9 +68,9 @@ uint16_t FromPulseVolume(pa_volume_t volume) {
   return static_cast<uint16_t>((volume * kFull + kNorm / 2) / kNorm);
 }
 
-pa_cvolume ToSinkVolume(uint32_t wave_volume, const pa_channel_map& map) {
-  const uint16_t left = LeftOf(wave_volume);
-  const uint16_t right = RightOf(wave_volume);
+pa_cvolume ToSinkVolume(uint32_t waveVolume, const pa_channel_map& map) {
+  const uint16_t left = LeftOf(waveVolume);
+  const uint16_t right = RightOf(waveVolume);
   const auto middle = static_cast<uint16_t>((uint32_t{left} + right + 1) / 2);
   pa_cvolume volume;
   pa_cvolume_init(&volume);

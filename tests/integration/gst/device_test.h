@@ -32,9 +32,9 @@ class DeviceTest : public ::testing::Test {
   // fakesinks unless a test asks for more.
   static media::GstMediaOptions quiet() {
     media::GstMediaOptions options;
-    options.audio_sink = "fakesink sync=true";
-    options.video_window = false;
-    options.open_timeout = 10s;  // a loaded machine under the sanitizers is slow to start
+    options.audioSink = "fakesink sync=true";
+    options.videoWindow = false;
+    options.openTimeout = 10s;  // a loaded machine under the sanitizers is slow to start
     return options;
   }
 

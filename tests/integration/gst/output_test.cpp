@@ -140,7 +140,7 @@ class PrivateSoundServer {
 TEST_F(DeviceTest, PlaysThroughTheSoundServer) {
   ASSERT_TRUE(succeeds("pactl info")) << "needs a PulseAudio server; tools/test starts one";
   media::GstMediaOptions options = quiet();
-  options.audio_sink.clear();  // the system's own output
+  options.audioSink.clear();  // the system's own output
   device = make(options);
   open(testmedia::longWav());
   EXPECT_EQ(ourStreams().playing, 0);
@@ -163,7 +163,7 @@ TEST_F(DeviceTest, VideoShowsInAWindowOfItsOwnThatGoesWithTheFile) {
   for (bool allowed : {true, false}) {
     SCOPED_TRACE(allowed ? "window allowed" : "no window");
     media::GstMediaOptions options = quiet();
-    options.video_window = allowed;
+    options.videoWindow = allowed;
     device = make(options);
     open(testmedia::avi());
     device->DevicePlay();
@@ -185,7 +185,7 @@ TEST_F(DeviceTest, ASoundServerThatDiesMidPlayStopsTheEntryWithItsReport) {
   PrivateSoundServer server;
   ASSERT_TRUE(server.ready()) << "pulseaudio did not start";
   media::GstMediaOptions options = quiet();
-  options.audio_sink = "pulsesink server=unix:" + server.socket();
+  options.audioSink = "pulsesink server=unix:" + server.socket();
   device = make(options);
   open(testmedia::longWav());
   device->DevicePlay();

@@ -62,18 +62,18 @@ class MediaFolder : public ::testing::Environment {
   std::string path;
 };
 
-MediaFolder* const media_folder =
+MediaFolder* const mediaFolder =
     static_cast<MediaFolder*>(::testing::AddGlobalTestEnvironment(new MediaFolder));
 
 }  // namespace
 
 std::string folder() {
-  if (media_folder->path.empty()) {
+  if (mediaFolder->path.empty()) {
     std::string pattern = (fs::temp_directory_path() / "orvane-gst-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    media_folder->path = pattern;
+    mediaFolder->path = pattern;
   }
-  return media_folder->path;
+  return mediaFolder->path;
 }
 
 std::string wav() {

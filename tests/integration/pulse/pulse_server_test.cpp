@@ -19,9 +19,9 @@ using std::chrono::steady_clock;
 using testing::Pactl;
 using testing::WaitFor;
 
-std::string NameOf(PulseWaveOut& wave_out, uint32_t device) {
+std::string NameOf(PulseWaveOut& waveOut, uint32_t device) {
   WaveOutCaps caps;
-  return wave_out.GetDevCaps(device, caps) ? caps.name : "(none)";
+  return waveOut.GetDevCaps(device, caps) ? caps.name : "(none)";
 }
 
 // Without a server the answer comes as soon as the connection is refused,
@@ -29,12 +29,12 @@ std::string NameOf(PulseWaveOut& wave_out, uint32_t device) {
 TEST(PulseServer, NoServerMeansNoDeviceAtOnce) {
   testing::PrivateEnvironment empty;
   const auto start = steady_clock::now();
-  PulseWaveOut wave_out("orvane-test", std::chrono::seconds(10));
-  EXPECT_EQ(wave_out.GetNumDevs(), 0u);
+  PulseWaveOut waveOut("orvane-test", std::chrono::seconds(10));
+  EXPECT_EQ(waveOut.GetNumDevs(), 0u);
   EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(2));
   uint32_t volume = 0;
-  EXPECT_FALSE(wave_out.GetVolume(0, volume));
-  EXPECT_FALSE(wave_out.SetVolume(0, 0x80008000));
+  EXPECT_FALSE(waveOut.GetVolume(0, volume));
+  EXPECT_FALSE(waveOut.SetVolume(0, 0x80008000));
 }
 
 // A socket that takes the connection and never answers, as a stuck server
@@ -53,10 +53,10 @@ TEST(PulseServer, AServerThatNeverAnswersIsWaitedForOnlyTheStartupWait) {
 
   const auto start = steady_clock::now();
   {
-    PulseWaveOut wave_out("orvane-test", milliseconds(300));
-    EXPECT_EQ(wave_out.GetNumDevs(), 0u);
+    PulseWaveOut waveOut("orvane-test", milliseconds(300));
+    EXPECT_EQ(waveOut.GetNumDevs(), 0u);
     EXPECT_GE(steady_clock::now() - start, milliseconds(300));
-    EXPECT_FALSE(wave_out.SetVolume(0, 0));
+    EXPECT_FALSE(waveOut.SetVolume(0, 0));
   }
   EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(3));
   close(listener);
@@ -65,21 +65,21 @@ TEST(PulseServer, AServerThatNeverAnswersIsWaitedForOnlyTheStartupWait) {
 TEST(PulseServer, AServerKilledWhileConnectedLeavesNoDeviceAndNoHang) {
   testing::PrivateServer server({testing::NullSink{"orvane_private", "OrvanePrivate"}});
   ASSERT_TRUE(server.started());
-  PulseWaveOut wave_out("orvane-test", std::chrono::seconds(5));
-  ASSERT_EQ(wave_out.GetNumDevs(), 1u);
-  ASSERT_TRUE(wave_out.SetVolume(0, 0x40004000));
+  PulseWaveOut waveOut("orvane-test", std::chrono::seconds(5));
+  ASSERT_EQ(waveOut.GetNumDevs(), 1u);
+  ASSERT_TRUE(waveOut.SetVolume(0, 0x40004000));
 
   server.Kill();
   uint32_t volume = 0;
   EXPECT_TRUE(WaitFor([&] {
-    wave_out.SetVolume(0, 0x20002000);  // while the loss is not yet noticed, too
-    wave_out.GetVolume(0, volume);
-    return wave_out.GetNumDevs() == 0;
+    waveOut.SetVolume(0, 0x20002000);  // while the loss is not yet noticed, too
+    waveOut.GetVolume(0, volume);
+    return waveOut.GetNumDevs() == 0;
   }));
-  EXPECT_FALSE(wave_out.GetVolume(0, volume));
-  EXPECT_FALSE(wave_out.SetVolume(0, 0x20002000));
+  EXPECT_FALSE(waveOut.GetVolume(0, volume));
+  EXPECT_FALSE(waveOut.SetVolume(0, 0x20002000));
   WaveOutCaps caps;
-  EXPECT_FALSE(wave_out.GetDevCaps(0, caps));
+  EXPECT_FALSE(waveOut.GetDevCaps(0, caps));
 }
 
 // Device 0 follows the server's default sink; sinks come and go; a write to
@@ -88,30 +88,30 @@ TEST(PulseServer, DevicesFollowTheServersSinks) {
   testing::PrivateServer server({{"orvane_one", "OrvaneOne"}, {"orvane_two", "OrvaneTwo"}});
   ASSERT_TRUE(server.started());
   ASSERT_TRUE(Pactl("set-default-sink orvane_two"));
-  PulseWaveOut wave_out("orvane-test", std::chrono::seconds(5));
-  ASSERT_EQ(wave_out.GetNumDevs(), 2u);
-  EXPECT_EQ(NameOf(wave_out, 0), "OrvaneTwo");
-  EXPECT_EQ(NameOf(wave_out, 1), "OrvaneOne");
+  PulseWaveOut waveOut("orvane-test", std::chrono::seconds(5));
+  ASSERT_EQ(waveOut.GetNumDevs(), 2u);
+  EXPECT_EQ(NameOf(waveOut, 0), "OrvaneTwo");
+  EXPECT_EQ(NameOf(waveOut, 1), "OrvaneOne");
 
-  ASSERT_TRUE(wave_out.SetVolume(1, 0x10002000));  // right 4096, left 8192
+  ASSERT_TRUE(waveOut.SetVolume(1, 0x10002000));  // right 4096, left 8192
   EXPECT_TRUE(WaitFor([] {
     return testing::SinkChannels("orvane_one") == std::vector<uint32_t>{8192, 4096};
   }));
   EXPECT_EQ(testing::SinkChannels("orvane_two"), (std::vector<uint32_t>{65536, 65536}));
 
   ASSERT_TRUE(Pactl("set-default-sink orvane_one"));
-  EXPECT_TRUE(WaitFor([&] { return NameOf(wave_out, 0) == "OrvaneOne"; })) << NameOf(wave_out, 0);
-  EXPECT_EQ(NameOf(wave_out, 1), "OrvaneTwo");
+  EXPECT_TRUE(WaitFor([&] { return NameOf(waveOut, 0) == "OrvaneOne"; })) << NameOf(waveOut, 0);
+  EXPECT_EQ(NameOf(waveOut, 1), "OrvaneTwo");
 
   const std::optional<std::string> module = Pactl(
       "load-module module-null-sink sink_name=orvane_three "
       "sink_properties=device.description=OrvaneThree");
   ASSERT_TRUE(module);
-  EXPECT_TRUE(WaitFor([&] { return wave_out.GetNumDevs() == 3; }));
-  EXPECT_EQ(NameOf(wave_out, 2), "OrvaneThree");
+  EXPECT_TRUE(WaitFor([&] { return waveOut.GetNumDevs() == 3; }));
+  EXPECT_EQ(NameOf(waveOut, 2), "OrvaneThree");
   ASSERT_TRUE(Pactl("unload-module " + *module));
-  EXPECT_TRUE(WaitFor([&] { return wave_out.GetNumDevs() == 2; }));
-  EXPECT_EQ(NameOf(wave_out, 1), "OrvaneTwo");
+  EXPECT_TRUE(WaitFor([&] { return waveOut.GetNumDevs() == 2; }));
+  EXPECT_EQ(NameOf(waveOut, 1), "OrvaneTwo");
 }
 
 }  // namespace

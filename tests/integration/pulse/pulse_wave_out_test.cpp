@@ -39,33 +39,33 @@ class PulseWaveOutTest : public ::testing::Test {
     }
   }
 
-  PulseWaveOut wave_out_{"orvane-test", kPatientStartup};
+  PulseWaveOut waveOut_{"orvane-test", kPatientStartup};
   std::vector<uint32_t> saved_;
 };
 
 TEST_F(PulseWaveOutTest, TheDefaultSinkIsDeviceZeroAndEveryDeviceHasVolume) {
-  const uint32_t count = wave_out_.GetNumDevs();
+  const uint32_t count = waveOut_.GetNumDevs();
   ASSERT_GE(count, 1u);
   WaveOutCaps caps;
-  ASSERT_TRUE(wave_out_.GetDevCaps(0, caps));
+  ASSERT_TRUE(waveOut_.GetDevCaps(0, caps));
   EXPECT_EQ(caps.name, testing::SinkDescription(kSink));
   for (uint32_t device = 0; device < count; ++device) {
-    ASSERT_TRUE(wave_out_.GetDevCaps(device, caps));
+    ASSERT_TRUE(waveOut_.GetDevCaps(device, caps));
     EXPECT_TRUE(caps.dwSupport & WAVECAPS_VOLUME) << device;
   }
   uint32_t volume = 0;
-  EXPECT_FALSE(wave_out_.GetDevCaps(count, caps));
-  EXPECT_FALSE(wave_out_.GetVolume(count, volume));
-  EXPECT_FALSE(wave_out_.SetVolume(count, 0));
+  EXPECT_FALSE(waveOut_.GetDevCaps(count, caps));
+  EXPECT_FALSE(waveOut_.GetVolume(count, volume));
+  EXPECT_FALSE(waveOut_.SetVolume(count, 0));
 }
 
 TEST_F(PulseWaveOutTest, EverySliderLevelReachesTheSinkAndReadsBack) {
   for (uint32_t level = 0; level <= 255; ++level) {
     const uint32_t channel = level * 256;
     const uint32_t written = channel | channel << 16;
-    ASSERT_TRUE(wave_out_.SetVolume(0, written)) << level;
+    ASSERT_TRUE(waveOut_.SetVolume(0, written)) << level;
     uint32_t read = 0;
-    ASSERT_TRUE(wave_out_.GetVolume(0, read));
+    ASSERT_TRUE(waveOut_.GetVolume(0, read));
     ASSERT_EQ(read, written) << "level " << level << " read at once";
 
     const std::vector<uint32_t> expected(2, SinkValueOf(channel));
@@ -75,7 +75,7 @@ TEST_F(PulseWaveOutTest, EverySliderLevelReachesTheSinkAndReadsBack) {
   }
   // The server's own report of the last write has had time to arrive.
   uint32_t read = 0;
-  ASSERT_TRUE(WaitFor([&] { return wave_out_.GetVolume(0, read) && read == 0xFF00FF00; }))
+  ASSERT_TRUE(WaitFor([&] { return waveOut_.GetVolume(0, read) && read == 0xFF00FF00; }))
       << std::hex << read;
 }
 
@@ -83,11 +83,11 @@ TEST_F(PulseWaveOutTest, AnotherProgramsChangeShowsAndTheNextWriteEvensIt) {
   ASSERT_TRUE(Pactl("set-sink-volume " + kSink + " 12345 54321"));
   const uint32_t expected = 12345 | 54320u << 16;  // 54321 × 65535 ÷ 65536 = 54320.2
   uint32_t read = 0;
-  ASSERT_TRUE(WaitFor([&] { return wave_out_.GetVolume(0, read) && read == expected; }))
+  ASSERT_TRUE(WaitFor([&] { return waveOut_.GetVolume(0, read) && read == expected; }))
       << std::hex << read;
 
   const uint32_t channel = 100 * 256;
-  ASSERT_TRUE(wave_out_.SetVolume(0, channel | channel << 16));
+  ASSERT_TRUE(waveOut_.SetVolume(0, channel | channel << 16));
   const std::vector<uint32_t> even(2, SinkValueOf(channel));
   EXPECT_TRUE(WaitFor([&] { return SinkChannels(kSink) == even; }))
       << ::testing::PrintToString(SinkChannels(kSink));

@@ -11,19 +11,19 @@ constexpr uint32_t kFull = 0xFFFFFFFF;     // both channels at 100%
 constexpr uint32_t kLevel10 = 0x0A000A00;  // the slider's level 10 on both channels
 constexpr uint32_t kLevel20 = 0x14001400;
 
-SinkReport Stereo(uint32_t index, uint32_t wave_volume) {
+SinkReport Stereo(uint32_t index, uint32_t waveVolume) {
   SinkReport report;
   report.index = index;
   report.name = "sink" + std::to_string(index);
   pa_channel_map_init_stereo(&report.map);
-  report.volume = ToSinkVolume(wave_volume, report.map);
+  report.volume = ToSinkVolume(waveVolume, report.map);
   return report;
 }
 
 uint32_t ReadDevice(const SinkCache& cache, size_t device) {
-  uint32_t wave_volume = 0;
-  EXPECT_TRUE(cache.Read(device, wave_volume));
-  return wave_volume;
+  uint32_t waveVolume = 0;
+  EXPECT_TRUE(cache.Read(device, waveVolume));
+  return waveVolume;
 }
 
 // A burst of writes leaves the server one request per sink: the latest.

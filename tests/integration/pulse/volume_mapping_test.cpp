@@ -51,7 +51,7 @@ struct WriteCase {
   const char* map;
   uint32_t wave;
   std::vector<pa_volume_t> sink;  // per channel, in the map's order
-  uint32_t read_back;
+  uint32_t readBack;
 };
 
 TEST(VolumeMapping, WritesEachPositionItsSideAndReadsItBack) {
@@ -70,7 +70,7 @@ TEST(VolumeMapping, WritesEachPositionItsSideAndReadsItBack) {
     const pa_cvolume sink = ToSinkVolume(c.wave, map);
     ASSERT_EQ(sink.channels, c.sink.size()) << c.map;
     EXPECT_EQ(std::vector<pa_volume_t>(sink.values, sink.values + sink.channels), c.sink) << c.map;
-    EXPECT_EQ(FromSinkVolume(sink, map), c.read_back) << c.map;
+    EXPECT_EQ(FromSinkVolume(sink, map), c.readBack) << c.map;
   }
 }
 
