@@ -10,8 +10,10 @@ orvane_start_xvfb() {
   for n in $(seq 90 140); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
     # -noreset: an X server resets when its last client leaves, and turns
-    # away whoever connects meanwhile (the next test's player, say).
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$dir/xvfb.log" 2>&1 &
+    # away whoever connects meanwhile (the next test's player, say). setsid:
+    # a Ctrl-C in the terminal is for the player, which closes on it; the
+    # server goes after it, in orvane_stop_services.
+    setsid Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$dir/xvfb.log" 2>&1 &
     ORVANE_SERVICE_PIDS+=($!)
     export DISPLAY=":$n"
     for _ in $(seq 1 100); do
@@ -33,7 +35,7 @@ orvane_start_pulse() {
   chmod 700 "$dir/pulse-runtime"
   export XDG_RUNTIME_DIR="$dir/pulse-runtime" PULSE_RUNTIME_PATH="$dir/pulse-runtime"
   export HOME="$dir/pulse-home"
-  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
+  setsid pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
     --load=module-native-protocol-unix \
     --load="module-null-sink sink_name=orvane_test" \
     --load=module-always-sink >"$dir/pulse.log" 2>&1 &
