@@ -138,15 +138,14 @@ void FormWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QRegion& dirty = event->region();
   for (const Control* control : form_.controls()) {
-    if (!control->visible()) continue;
-    QRect box = toQRect(control->bounds());
-    painted_[control] = box;
-    if (dirty.intersects(box)) paintControl(painter, *control);
+    if (control->visible() && dirty.intersects(toQRect(control->bounds())))
+      paintControl(painter, *control);
   }
 }
 
 void FormWindow::paintControl(QPainter& painter, const Control& control) {
   QRect box = toQRect(control.bounds());
+  painted_[&control] = box;
   painter.save();
   painter.setClipRect(box);
   switch (control.kind()) {

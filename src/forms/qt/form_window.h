@@ -61,6 +61,7 @@ class FormWindow : public QWidget, public FormHost {
 
   Form& form_;
   ImageStore& images_;
+  // Where each control was last drawn or moved to: a change repaints that too.
   std::unordered_map<const Control*, QRect> painted_;
   std::unordered_map<const ListBox*, ListBoxView*> views_;
   DoubleClickDetector doubleClicks_;
