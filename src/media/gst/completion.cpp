@@ -42,7 +42,7 @@ void GstMediaDevice::ranOut(uint64_t epoch) {
 void GstMediaDevice::breakDown() {
   if (broken_) return;
   // A sink that failed may answer 0: then the last position given holds.
-  if (auto position = position_->ms(playbin_); position > 0) lastPosition_ = *position;
+  if (auto position = position_->ms(); position > 0) lastPosition_ = *position;
   gst_element_set_state(playbin_, GST_STATE_READY);
   broken_ = true;
   mode_ = ModeStopped;

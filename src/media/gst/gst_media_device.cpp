@@ -62,7 +62,7 @@ GstMediaDevice::GstMediaDevice(PostFunction post, GstMediaOptions options)
   bus_ = std::make_unique<BusBridge>(playbin_, post, [this, alive](BusEvent event, uint64_t epoch) {
     if (!alive.expired()) onBusEvent(event, epoch);
   });
-  position_ = std::make_unique<PositionSource>();
+  position_ = std::make_unique<PositionSource>(playbin_);
   report_ = std::make_unique<CompletionReport>(post, [this, alive] {
     if (alive.expired()) return;
     auto notify = OnNotify;  // a copy: the handler may replace OnNotify or close the device
@@ -89,7 +89,7 @@ void GstMediaDevice::DeviceOpen() {
   openedEpoch_ = bus_->epoch();
   preroll();
   length_ = queryLengthMs(playbin_).value_or(0);
-  position_->follow(playbin_);
+  position_->follow();
   lastPosition_ = 0;
   parkedAtEnd_ = broken_ = false;
   mode_ = ModeStopped;

@@ -75,19 +75,20 @@ GstElement* soundSink(GstElement* playbin) {
 
 }  // namespace
 
-PositionSource::PositionSource() : query_(gst_query_new_position(GST_FORMAT_TIME)) {}
+PositionSource::PositionSource(GstElement* playbin)
+    : playbin_(playbin), query_(gst_query_new_position(GST_FORMAT_TIME)) {}
 
 PositionSource::~PositionSource() {
   forget();
   gst_query_unref(query_);
 }
 
-void PositionSource::follow(GstElement* playbin) {
+void PositionSource::follow() {
   forget();
   restart();
   gint audio = 0, video = 0;
-  g_object_get(playbin, "n-audio", &audio, "n-video", &video, nullptr);
-  if (audio > 0 && video == 0) sink_ = soundSink(playbin);
+  g_object_get(playbin_, "n-audio", &audio, "n-video", &video, nullptr);
+  if (audio > 0 && video == 0) sink_ = soundSink(playbin_);
 }
 
 void PositionSource::forget() {
@@ -95,7 +96,7 @@ void PositionSource::forget() {
   sink_ = nullptr;
 }
 
-std::optional<int32_t> PositionSource::ms(GstElement* playbin) {
+std::optional<int32_t> PositionSource::ms() {
   if (!gst_query_is_writable(query_)) {  // someone kept it: start a new one
     gst_query_unref(query_);
     query_ = gst_query_new_position(GST_FORMAT_TIME);
@@ -103,19 +104,19 @@ std::optional<int32_t> PositionSource::ms(GstElement* playbin) {
   gint64 ns = -1;
   // The sink may not answer yet (no clock before it plays): then the playbin.
   bool answered =
-      (sink_ != nullptr && gst_element_query(sink_, query_)) || gst_element_query(playbin, query_);
+      (sink_ != nullptr && gst_element_query(sink_, query_)) || gst_element_query(playbin_, query_);
   if (answered) gst_query_parse_position(query_, nullptr, &ns);
   if (!answered || ns < 0) return std::nullopt;
   return toMs(ns);
 }
 
-std::optional<int32_t> PositionSource::whilePlaying(GstElement* playbin) {
+std::optional<int32_t> PositionSource::whilePlaying() {
   auto now = std::chrono::steady_clock::now();
   int32_t position = 0;
   if (reading_ && now - reading_->at < kReadingLife) {
     auto age = std::chrono::duration_cast<std::chrono::milliseconds>(now - reading_->at);
     position = reading_->ms + static_cast<int32_t>(age.count());
-  } else if (auto read = ms(playbin)) {
+  } else if (auto read = ms()) {
     reading_ = Reading{*read, now};
     position = *read;
   } else {
@@ -144,8 +145,7 @@ int32_t GstMediaDevice::DevicePosition() {
   bus_->discardRead();
   if (atEnd()) return length_;
   if (!broken_) {
-    auto position =
-        mode_ == ModePlaying ? position_->whilePlaying(playbin_) : position_->ms(playbin_);
+    auto position = mode_ == ModePlaying ? position_->whilePlaying() : position_->ms();
     if (position) lastPosition_ = *position;
   }
   return belowLength(lastPosition_, length_);

@@ -22,21 +22,21 @@ std::optional<int32_t> queryLengthMs(GstElement* pipeline);
 // stays good for a fifth of a second, moved on by the time gone since.
 class PositionSource {
  public:
-  PositionSource();
+  explicit PositionSource(GstElement* playbin);
   ~PositionSource();
   PositionSource(const PositionSource&) = delete;
   PositionSource& operator=(const PositionSource&) = delete;
 
   // After preroll: finds the sink to ask. Until then, and for files with a
   // picture, the playbin is asked.
-  void follow(GstElement* playbin);
+  void follow();
   void forget();
-  std::optional<int32_t> ms(GstElement* playbin);
+  std::optional<int32_t> ms();
 
   // While playing: ms, or a reading younger than kReadingLife moved on by its
   // age, and never less than what this stretch of playing gave before (a
   // reading taken as the sound starts runs ahead of the next one).
-  std::optional<int32_t> whilePlaying(GstElement* playbin);
+  std::optional<int32_t> whilePlaying();
   // A new stretch of playing starts: nothing read before it counts.
   void restart();
 
@@ -48,6 +48,7 @@ class PositionSource {
     std::chrono::steady_clock::time_point at;
   };
 
+  GstElement* playbin_;
   GstQuery* query_;
   GstElement* sink_ = nullptr;
   std::optional<Reading> reading_;
