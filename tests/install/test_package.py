@@ -7,6 +7,7 @@ remove the same package: a lock file takes them in turn."""
 
 import fcntl
 import os
+import pwd
 import shlex
 import shutil
 import subprocess
@@ -64,8 +65,11 @@ class PackageTest(PlayerTest):
         self.addCleanup(shutil.rmtree, self.out, True)
 
     def build_package(self):
+        # The build runs with the user's own home (tools/test moved HOME to the
+        # sound server's folder), so it finds the user's compiler cache.
+        home = pwd.getpwuid(os.geteuid()).pw_dir
         built = subprocess.run([os.path.join(SOURCE, "tools", "package"), self.out],
-                               capture_output=True, text=True)
+                               capture_output=True, text=True, env=dict(os.environ, HOME=home))
         self.assertEqual(built.returncode, 0, built.stdout + built.stderr)
         deb = built.stdout.strip().splitlines()[-1]
         arch = output("dpkg", "--print-architecture").strip()
@@ -98,8 +102,8 @@ class PackageTest(PlayerTest):
         entry = "/usr/share/applications/orvane.desktop"
         subprocess.run(["desktop-file-validate", entry], check=True)
         with open(entry) as f:
-            exec_line = next(line[5:].strip() for line in f if line.startswith("Exec="))
-        command = shlex.split(exec_line)
+            keys = dict(line.strip().split("=", 1) for line in f if "=" in line)
+        command = shlex.split(keys["Exec"])
 
         home = UserHome()
         self.addCleanup(home.remove)
@@ -113,6 +117,10 @@ class PackageTest(PlayerTest):
             player.wait_main()
             self.assertEqual(os.readlink(f"/proc/{player.process.pid}/exe"), "/usr/bin/orvane")
             self.assertEqual([window_name(w) for w in player.windows()], ["HeadForm"])
+            # The menu and the task bar take the window for the entry's by its class.
+            window_class = output("xprop", "-id", str(player.window), "WM_CLASS")
+            self.assertEqual(window_class.split("=", 1)[1].split(",")[-1].strip(),
+                             f'"{keys["StartupWMClass"]}"')
             self.assertEqual(player.close(), 0)
             self.assertTrue(os.path.exists(home.data_playlist))
 
