@@ -76,11 +76,12 @@ class UserHome:
         give_to_user(path)
         return path
 
-    def environment(self, pulse_server, path="/usr/local/bin:/usr/bin:/bin"):
-        env = {"HOME": self.path, "XDG_RUNTIME_DIR": self.runtime, "PATH": path,
+    def environment(self, pulse_server, path=None):
+        env = {"HOME": self.path, "XDG_RUNTIME_DIR": self.runtime,
+               "PATH": path or "/usr/local/bin:/usr/bin:/bin",
                "DISPLAY": os.environ["DISPLAY"], "PULSE_SERVER": pulse_server,
                "LANG": "C.UTF-8"}
-        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "GST_REGISTRY_1_0"):
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
             if name in os.environ:
                 env[name] = os.environ[name]
         return env
@@ -98,7 +99,7 @@ class UserPlayer(Player):
         self.folder = tempfile.mkdtemp(prefix="orvane-user-log-")
         self.binary = command[0]
         self.log = open(os.path.join(self.folder, "player.log"), "wb")
-        env = home.environment(pulse_server, **({"path": path} if path else {}))
+        env = home.environment(pulse_server, path)
         self.process = subprocess.Popen(
             ["setpriv", f"--reuid={USER_ID}", f"--regid={USER_ID}", "--clear-groups", "--"] +
             command, cwd=home.path, env=env, stdout=self.log, stderr=subprocess.STDOUT)
