@@ -92,7 +92,8 @@ class PackageTest(PlayerTest):
 
         needed = dependency_closure("orvane")
         for path in RUNTIME_FILES:
-            self.assertIn(owner(path), needed, f"nothing in the dependencies brings {path}")
+            self.assertTrue(owner(path) in needed,
+                            f"nothing in the dependencies brings {path} ({owner(path)})")
         with open("/usr/bin/orvane", "rb") as f:
             self.assertIn(f"Orvane {VERSION}\n".encode(), f.read(), "the About box's version")
         for icon in ("16x16", "48x48", "256x256"):
