@@ -1,6 +1,6 @@
 #include "head/head_form.h"
 
-#include "forms/app_title.h"
+#include "head/autosave_location.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ THeadForm::THeadForm(forms::Platform& platform, media::MediaDevice& device,
       platform_(platform),
       waveOut_(waveOut),
       instruction_(instruction),
-      executablePath_(std::move(executablePath)) {
+      autosaveFolder_(autosave::folderFor(autosave::surroundingsOf(executablePath))) {
   caption = "HeadForm";
   namefile.cursor = Cursor::Default;
   status.cursor = Cursor::Default;
@@ -97,5 +97,5 @@ THeadForm::THeadForm(forms::Platform& platform, media::MediaDevice& device,
 THeadForm::~THeadForm() = default;
 
 std::string THeadForm::AutosavePath() const {
-  return forms::folderOf(executablePath_) + "cur.lst";
+  return autosaveFolder_ + "cur.lst";
 }

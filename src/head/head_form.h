@@ -34,7 +34,7 @@ class THeadForm : public forms::Form {
 
   void FormCreate();
   void FormClose();
-  std::string AutosavePath() const;
+  std::string AutosavePath() const;  // chosen once, at construction
 
   // Controls, in drawing order: later ones are drawn over earlier ones.
   forms::Picture fon;
@@ -153,6 +153,6 @@ class THeadForm : public forms::Form {
   forms::Platform& platform_;
   volume::WaveOut& waveOut_;
   Tinstruction& instruction_;
-  std::string executablePath_;
-  bool following_ = false;  // the grip is dragging the window
+  std::string autosaveFolder_;  // where cur.lst is read and written
+  bool following_ = false;      // the grip is dragging the window
 };

@@ -1,3 +1,4 @@
+#include "head/autosave_location.h"
 #include "head/head_form.h"
 
 void THeadForm::FormCreate() {
@@ -9,6 +10,7 @@ void THeadForm::FormCreate() {
 
 void THeadForm::FormClose() {
   if (!Engine) return;
+  autosave::makeFolder(autosaveFolder_);  // the user's data folder may not exist yet
   Engine->SavePlaylist(AutosavePath());
   Engine.reset();
 }

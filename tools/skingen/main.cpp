@@ -12,6 +12,7 @@
 
 #include <cstdio>
 
+#include "desktop_icons.h"
 #include "pictures.h"
 
 using namespace skingen;
@@ -79,5 +80,6 @@ int main(int argc, char** argv) {
     }
   }
   if (!appIcon.save(iconDir + "/app.png", "PNG")) return fail("cannot write app.png");
+  if (!writeDesktopIcons(resources, &error)) return fail(error);
   return 0;
 }

@@ -1,0 +1,30 @@
+# The Debian package (tools/package runs CPack on a release build). Its
+# dependencies are the shared libraries the executable links, computed by
+# dpkg-shlibdeps, plus what it loads at run time, which no linker sees:
+#   GStreamer's plugins: playbin and the typefinders (base), WAV, MP3/MP2,
+#     AVI, JPEG video and the PulseAudio sink (good), the other AVI codecs
+#     (libav), the window of a video (x);
+#   Qt's xcb platform plugin, which Debian 12 ships in libqt6gui6 (linked,
+#     so already among the computed ones);
+#   the Liberation fonts the window's labels are drawn in.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME orvane)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small skinned media player")
+set(CPACK_PACKAGE_CONTACT "The Orvane developers <orvane@example.org>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ORVANE_HOMEPAGE})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-libav, gstreamer1.0-x, fonts-liberation")
+# The desktop's sound server; PipeWire serves PulseAudio's clients too.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-pulse | pulseaudio")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Orvane plays MP3, MP2, WAV and AVI files one after another from a playlist, in a
+skinned, borderless window, with repeat and shuffle, a seek bar and a slider on
+the system's volume. The playlist is kept between runs.")
+include(CPack)

@@ -1,0 +1,89 @@
+"""An installed copy run by an unprivileged user: where its playlist lives.
+
+`cmake --install` puts the executable in a folder the user may not write
+(as /usr/bin is), so the playlist goes to the user's data folder; a copy the
+user made in a folder of their own keeps it beside itself."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from harness import PlayerTest, window_name
+from user_session import SoundServerDoor, UserHome, UserPlayer, give_to_user, reachable_folder
+
+BUILD = os.environ.get("ORVANE_BUILD_DIR", "")
+FIRST_START = 120  # a new home builds GStreamer's plugin registry first
+
+
+class InstalledTest(PlayerTest):
+    @classmethod
+    def setUpClass(cls):
+        cls.prefix = reachable_folder("orvane-prefix-")
+        subprocess.run(["cmake", "--install", BUILD, "--prefix", cls.prefix], check=True,
+                       capture_output=True)
+        cls.binary = os.path.join(cls.prefix, "bin", "orvane")
+        cls.door = SoundServerDoor().__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.door.__exit__(None, None, None)
+        shutil.rmtree(cls.prefix, ignore_errors=True)
+
+    def setUp(self):
+        super().setUp()
+        self.home = UserHome()
+        self.addCleanup(self.home.remove)
+
+    def start_as_user(self, binary):
+        player = UserPlayer([binary], self.home, self.door.server)
+        self.players.append(player)
+        return player
+
+    def assert_no_box(self, player):
+        names = [window_name(w) for w in player.windows()]
+        self.assertEqual(names, ["HeadForm"], "the main window and nothing else")
+
+    def test_an_installed_copy_keeps_the_playlist_in_the_users_data_folder(self):
+        player = self.start_as_user(self.binary)
+        box = player.wait_window("Error", FIRST_START)
+        player.answer_box()
+        self.assertNotIn(box, player.windows())
+        player.wait_main()
+        self.assert_no_box(player)
+        self.assertEqual(player.close(), 0)
+        playlist = self.home.data_playlist
+        self.assertTrue(os.path.exists(playlist), "the close made the folder and wrote there")
+        self.assertEqual(os.stat(os.path.dirname(playlist)).st_mode & 0o777, 0o700)
+        self.assertEqual(os.stat(playlist).st_uid, os.stat(self.home.path).st_uid)
+        self.assertFalse(os.path.exists(os.path.join(self.prefix, "bin", "cur.lst")))
+
+        # The next start reads what the close wrote, and no box comes.
+        self.home.write(".local/share/orvane/cur.lst", b"/music/one.mp3\n/music/two.wav")
+        player = self.start_as_user(self.binary)
+        player.wait_main()
+        self.assert_no_box(player)
+        self.assertEqual(player.close(), 0)
+        with open(playlist, "rb") as f:
+            self.assertEqual(f.read(), b"/music/one.mp3\r\n/music/two.wav\r\n")
+
+    def test_a_copy_in_a_folder_of_the_users_own_keeps_the_playlist_beside_itself(self):
+        folder = os.path.join(self.home.path, "apps")
+        os.mkdir(folder)
+        give_to_user(folder)
+        copy = os.path.join(folder, "orvane")
+        shutil.copy2(self.binary, copy)
+        give_to_user(copy)
+        self.home.write("apps/cur.lst", b"/music/three.mp3")
+        player = self.start_as_user(copy)
+        player.wait_window("HeadForm", FIRST_START)
+        player.wait_main()
+        self.assert_no_box(player)
+        self.assertEqual(player.close(), 0)
+        self.assertEqual(player.read_cur_lst(), b"/music/three.mp3\r\n")
+        self.assertFalse(os.path.exists(os.path.dirname(self.home.data_playlist)))
+
+
+if __name__ == "__main__":
+    unittest.main()
