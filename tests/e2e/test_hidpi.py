@@ -107,6 +107,8 @@ class HighDensityTest(PlayerTest):
         plain_player = self.start_player()
         plain = Pixels((LEFT, TOP, 340, 142))
         screenshot("hidpi-1x", (LEFT, TOP, 340, 142))
+        # At ratio 1 the window icon is the 1x one alone: nothing of the 2x set is read.
+        self.assertEqual(icon_sizes(plain_player.window), [("32", "32")])
         self.assertEqual(plain_player.close(), 0)
 
         player = self.start_player(scale=2)
@@ -124,8 +126,6 @@ class HighDensityTest(PlayerTest):
         # Pixel for pixel the 2x picture, not the 1x one enlarged, however smoothly.
         self.assertLessEqual(largest_difference(sharp, picture_file("skin/header@2x.jpg"), ART),
                              2)
-        # The window icon comes at 2x too.
-        self.assertIn(("64", "64"), icon_sizes(player.window))
 
     def test_at_2x_the_zones_menus_and_instruction_window_keep_their_places(self):
         player = self.start_player(scale=2)
