@@ -54,25 +54,34 @@ def mean_difference(sharp, plain, regions):
     return total / count
 
 
-def picture_file(name):
+def picture_file(name, *resize):
     """The colours of a committed picture, decoded by ImageMagick (over libjpeg,
-    as the player's own decoder is)."""
+    as the player's own decoder is), resized first by the ImageMagick options
+    given."""
     path = os.path.join(RESOURCES, name)
-    width = int(subprocess.run(["identify", "-format", "%w", path], check=True,
-                               capture_output=True, text=True).stdout)
-    data = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True,
+    data = subprocess.run(["convert", path, *resize, "-depth", "8", "rgb:-"], check=True,
                           capture_output=True).stdout
+    width = int(subprocess.run(["convert", path, *resize, "-format", "%w", "info:"], check=True,
+                               capture_output=True, text=True).stdout)
     return lambda x, y: tuple(data[(y * width + x) * 3:(y * width + x) * 3 + 3])
 
 
+def gaps(shown, picture, regions, scale):
+    """The channel differences between the screen and a picture at a scale,
+    over regions given in window pixels."""
+    for left, top, width, height in regions:
+        for y in range(int(scale * top), int(scale * (top + height))):
+            for x in range(int(scale * left), int(scale * (left + width))):
+                yield from (abs(a - b) for a, b in zip(shown.at(x, y), picture(x, y)))
+
+
 def largest_difference(shown, picture, regions, scale=2):
-    """The largest channel difference between the screen and a picture at a
-    scale, over regions in window pixels."""
-    return max(abs(a - b)
-               for left, top, width, height in regions
-               for y in range(scale * top, scale * (top + height))
-               for x in range(scale * left, scale * (left + width))
-               for a, b in zip(shown.at(x, y), picture(x, y)))
+    return max(gaps(shown, picture, regions, scale))
+
+
+def average_difference(shown, picture, regions, scale):
+    differences = list(gaps(shown, picture, regions, scale))
+    return sum(differences) / len(differences)
 
 
 def icon_sizes(window):
@@ -163,6 +172,15 @@ class HighDensityTest(PlayerTest):
         self.assertEqual((width, height), (510, 213))
         self.assertEqual(left, 666)
         screenshot("hidpi-1.5x", (left, top, width, height))
+        # The art is the 2x picture scaled down smoothly, nearer to it than to the
+        # 1x one enlarged, plainly or smoothly.
+        shown = Pixels((left, top, width, height))
+        size = ["-resize", "510x213!"]
+        sharp = average_difference(shown, picture_file("skin/header@2x.jpg", *size), ART, 1.5)
+        for enlarging in ("point", "triangle"):
+            with self.subTest(enlarged_with=enlarging):
+                enlarged = picture_file("skin/header.jpg", "-filter", enlarging, *size)
+                self.assertLess(sharp, 0.7 * average_difference(shown, enlarged, ART, 1.5))
         player.click("plsh")
         wait_for(lambda: player.height() in (850, 851), timeout=5, what="the window expanded")
         before = visible_windows()
