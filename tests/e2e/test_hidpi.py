@@ -158,8 +158,12 @@ class HighDensityTest(PlayerTest):
         player.choose(popup, items[INSTRUCTION_ITEM])
         instruction = player.wait_window("instruction")
         self.assertEqual(geometry(instruction), (426, 194, 1142, 574))
-        wait_for(lambda: len(set(Pixels((426 + 400, 194 + 100, 40, 40)).data)) > 3, timeout=5,
-                 what="the instruction picture drawn")
+        # Its picture, drawn at 2,2, is the 2x one.
+        picture = picture_file("skin/instruction@2x.jpg")
+        wait_for(lambda: largest_difference(Pixels((426, 194, 1142, 574)),
+                                            lambda x, y: picture(x - 4, y - 4),
+                                            [(2, 2, 300, 120)]) <= 2,
+                 timeout=10, what="the 2x instruction picture drawn")
         screenshot("hidpi-2x-instruction", (426, 194, 1142, 574))
         player.click_at(426 + 2 * (452 + 27), 194 + 2 * (264 + 8))
         wait_for(lambda: instruction not in player.windows(), timeout=5,
