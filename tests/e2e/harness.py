@@ -157,10 +157,46 @@ def screenshot(name, crop=None):
     return path
 
 
-class Player:
-    """One running player, in a folder of its own."""
+class PrivateXServer:
+    """An X server of its own with a screen of the given size, made the DISPLAY
+    of this process (and so of the players it starts) until stop(). `monitors`
+    splits the screen into RandR monitors, each (name, left, width), so that
+    Qt sees that many screens side by side."""
 
-    def __init__(self, cur_lst=None, answer_first_box=True):
+    def __init__(self, width, height, monitors=()):
+        self.previous = os.environ.get("DISPLAY")
+        read, write = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
+             "-nolisten", "tcp", "-noreset"], pass_fds=[write], stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, start_new_session=True)
+        os.close(write)
+        with os.fdopen(read) as number:
+            display = number.readline().strip()
+        if not display:
+            raise AssertionError("Xvfb gave no display number")
+        os.environ["DISPLAY"] = ":" + display
+        wait_for(lambda: subprocess.run(["xdpyinfo"], capture_output=True).returncode == 0,
+                 what="the private X server")
+        for i, (name, left, monitor_width) in enumerate(monitors):
+            run("xrandr", "--setmonitor", name, f"{monitor_width}/300x{height}/200+{left}+0",
+                "screen" if i == 0 else "none")
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+        if self.previous is None:
+            os.environ.pop("DISPLAY", None)
+        else:
+            os.environ["DISPLAY"] = self.previous
+
+
+class Player:
+    """One running player, in a folder of its own. With a `scale`, it runs at
+    that device pixel ratio (QT_SCALE_FACTOR); its zones' points are then in
+    device pixels, as the X server has them."""
+
+    def __init__(self, cur_lst=None, answer_first_box=True, scale=None, env=None):
         self.folder = tempfile.mkdtemp(prefix="orvane-e2e-")
         self.binary = os.path.join(self.folder, "orvane")
         shutil.copy2(BINARY, self.binary)
@@ -168,8 +204,12 @@ class Player:
             with open(self.cur_lst_path, "wb") as f:
                 f.write(cur_lst)
         self.log = open(os.path.join(self.folder, "player.log"), "wb")
+        self.scale = scale or 1
+        env = dict(os.environ, **(env or {}))
+        if scale:
+            env["QT_SCALE_FACTOR"] = str(scale)
         self.process = subprocess.Popen([self.binary], cwd="/", stdout=self.log,
-                                        stderr=subprocess.STDOUT)
+                                        stderr=subprocess.STDOUT, env=env)
         self.window = None
 
     @property
@@ -233,8 +273,8 @@ class Player:
         """The screen point at a zone's centre, or at an offset inside it."""
         left, top, width, height = ZONES[zone]
         ox, oy = self.origin()
-        return (ox + left + (width // 2 if dx is None else dx),
-                oy + top + (height // 2 if dy is None else dy))
+        return (ox + round(self.scale * (left + (width // 2 if dx is None else dx))),
+                oy + round(self.scale * (top + (height // 2 if dy is None else dy))))
 
     def click(self, zone, button=1, dx=None, dy=None, repeat=1):
         x, y = self.point(zone, dx, dy)

@@ -134,7 +134,40 @@ QRect inkBounds(const QImage& layer, int threshold) {
   return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-QRect stampAt(QImage& image, QPoint origin, const Ink& ink, const TextStyle& style) {
+QImage canvas(QSize size, int scale, QImage::Format format) {
+  QImage image(size * scale, format);
+  image.setDevicePixelRatio(scale);
+  return image;
+}
+
+int scaleOf(const QImage& image) {
+  return qRound(image.devicePixelRatio());
+}
+
+QRect windowRect(const QImage& image) {
+  return QRect(QPoint(0, 0), image.size() / scaleOf(image));
+}
+
+namespace {
+
+// A clear layer of the given window size, at the scale of `like`.
+QImage clearLayer(QSize size, const QImage& like) {
+  QImage layer = canvas(size, scaleOf(like));
+  layer.fill(Qt::transparent);
+  return layer;
+}
+
+QRect toDevice(const QRect& r, int scale) {
+  return QRect(r.topLeft() * scale, r.size() * scale);
+}
+
+QRect toWindow(const QRect& r, int scale) {
+  return QRectF(QPointF(r.topLeft()) / scale, QSizeF(r.size()) / scale).toAlignedRect();
+}
+
+}  // namespace
+
+QRect stampAt(QImage& image, QPointF origin, const Ink& ink, const TextStyle& style) {
   QPainter p(&image);
   beginArt(p);
   if (style.shadow) {
@@ -149,8 +182,7 @@ QRect stampAt(QImage& image, QPoint origin, const Ink& ink, const TextStyle& sty
     ink.paint(p, *style.highlight, false);
     p.restore();
   }
-  QImage layer(image.size(), QImage::Format_ARGB32_Premultiplied);
-  layer.fill(Qt::transparent);
+  QImage layer = clearLayer(windowRect(image).size(), image);
   {
     QPainter lp(&layer);
     beginArt(lp);
@@ -161,26 +193,37 @@ QRect stampAt(QImage& image, QPoint origin, const Ink& ink, const TextStyle& sty
   return inkBounds(layer);
 }
 
+// The ink is placed where it stands at 1x; at 2x its finer letters may reach a device pixel
+// further (a descender, an unhinted edge), and then it moves the least that keeps it in
+// its zone.
 QRect stampInZone(QImage& image, const QString& what, const QRect& zone, const Ink& ink,
                   const TextStyle& style, PlacementLog& log, std::optional<qreal> centreY) {
+  const int scale = scaleOf(image);
   const QPoint probe(64, 96);
-  QImage layer(QSize(int(ink.width) + 160, int(ink.capHeight) + 160),
-               QImage::Format_ARGB32_Premultiplied);
-  layer.fill(Qt::transparent);
+  QImage layer = clearLayer(QSize(int(ink.width) + 160, int(ink.capHeight) + 160), image);
   {
     QPainter lp(&layer);
     beginArt(lp);
     lp.translate(probe);
     ink.paint(lp, Qt::black, true);
   }
-  const QRect measured = inkBounds(layer).translated(-probe);
+  const QRect measured = inkBounds(layer).translated(-probe * scale);
   const qreal zoneMiddleX = zone.x() + zone.width() / 2.0;
-  const qreal inkMiddleX = measured.x() + measured.width() / 2.0;
+  const qreal inkMiddleX = (measured.x() + measured.width() / 2.0) / scale;
   const qreal middleY = centreY.value_or(zone.y() + zone.height() / 2.0);
-  const QPoint origin(qRound(zoneMiddleX - inkMiddleX), qRound(middleY + ink.capHeight / 2));
-  const QRect painted = stampAt(image, origin, ink, style);
-  log.check(what, painted, zone);
-  return painted;
+  QPoint origin =
+      QPoint(qRound(zoneMiddleX - inkMiddleX), qRound(middleY + ink.capHeight / 2)) * scale;
+  const QRect deviceZone = toDevice(zone, scale);
+  const QRect placed = measured.translated(origin);
+  if (placed.width() <= deviceZone.width() && placed.height() <= deviceZone.height()) {
+    origin += QPoint(std::max(0, deviceZone.left() - placed.left()) +
+                         std::min(0, deviceZone.right() - placed.right()),
+                     std::max(0, deviceZone.top() - placed.top()) +
+                         std::min(0, deviceZone.bottom() - placed.bottom()));
+  }
+  const QRect painted = stampAt(image, QPointF(origin) / scale, ink, style);
+  log.check(scale == 1 ? what : QString("%1 at %2x").arg(what).arg(scale), painted, deviceZone);
+  return toWindow(painted, scale);
 }
 
 QLinearGradient verticalGradient(qreal top, qreal bottom,
@@ -209,14 +252,18 @@ void bevel(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bot
 
 void brushedGrain(QImage& image, const QRect& r, int strength, unsigned seed) {
   Lcg rng(seed);
-  const QRect area = r.intersected(image.rect());
+  const int scale = scaleOf(image);
+  const QRect area = toDevice(r, scale).intersected(image.rect());
+  // How much of a streak's level carries over to the next pixel: at 2x two pixels carry
+  // over what one does at 1x, so a streak keeps its length on the screen.
+  const double carry = scale == 1 ? 0.86 : std::pow(0.86, 1.0 / scale);
   std::vector<double> streak(area.width());
   for (int y = area.top(); y <= area.bottom(); ++y) {
     // Random values smoothed along the row give the long, soft streaks of brushed metal.
     const double rowShift = rng.next() * 0.6;
     double level = rng.next();
     for (int i = 0; i < area.width(); ++i) {
-      level = level * 0.86 + rng.next() * 0.14 * 2.2;
+      level = level * carry + rng.next() * (1 - carry) * 2.2;
       streak[i] = level * 0.75 + rowShift + rng.next() * 0.25;
     }
     QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));

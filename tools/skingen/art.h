@@ -80,15 +80,27 @@ struct TextStyle {
 };
 
 // Paints `ink` centred in `zone` of `image` (its cap height centred on centreY when given,
-// else on the zone's middle) and checks its fill lies inside the zone. Returns the ink box.
+// else on the zone's middle) and checks its fill lies inside the zone, to the device pixel
+// at the picture's scale. Returns the ink box in window pixels.
 QRect stampInZone(QImage& image, const QString& what, const QRect& zone, const Ink& ink,
                   const TextStyle& style, PlacementLog& log,
                   std::optional<qreal> centreY = std::nullopt);
-// Paints `ink` with its left baseline point at `origin`; returns the box of its fill.
-QRect stampAt(QImage& image, QPoint origin, const Ink& ink, const TextStyle& style);
+// Paints `ink` with its left baseline point at `origin`; returns the box of its fill in
+// device pixels.
+QRect stampAt(QImage& image, QPointF origin, const Ink& ink, const TextStyle& style);
 
-// The smallest rectangle holding every pixel whose alpha is above `threshold`.
+// The smallest rectangle holding every pixel whose alpha is above `threshold`, in the
+// layer's own (device) pixels.
 QRect inkBounds(const QImage& layer, int threshold = 0);
+
+// A picture of `size` window pixels drawn at `scale` device pixels to the window pixel (1 or
+// 2). A painter on it works in window pixels, so every shape, word and offset is given once
+// for both scales; the steps that set pixels themselves (the grain, the ink check) read the
+// scale from the picture.
+QImage canvas(QSize size, int scale, QImage::Format format = QImage::Format_ARGB32_Premultiplied);
+int scaleOf(const QImage& image);
+// The picture's rectangle in window pixels.
+QRect windowRect(const QImage& image);
 
 QLinearGradient verticalGradient(qreal top, qreal bottom,
                                  std::initializer_list<std::pair<qreal, QColor>> stops);
@@ -99,7 +111,8 @@ QLinearGradient horizontalGradient(qreal left, qreal right,
 // others. Used both raised (light first) and sunken (dark first).
 void bevel(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight);
 
-// A brushed-metal grain over `r`: fine horizontal streaks, the same on every run.
+// A brushed-metal grain over `r`: fine horizontal streaks, the same on every run; at 2x
+// the streaks are as long and twice as fine.
 void brushedGrain(QImage& image, const QRect& r, int strength, unsigned seed);
 
 // A glossy rounded button face, its outline included, filling `r`.

@@ -37,33 +37,35 @@ Ink menuWordInk(const QString& word) {
 }
 
 void paintBody(QImage& img) {
+  const QSize size = windowRect(img).size();
   {
     QPainter p(&img);
-    p.fillRect(img.rect(),
-               verticalGradient(kBarHeight, img.height(),
+    p.fillRect(windowRect(img),
+               verticalGradient(kBarHeight, size.height(),
                                 {{0.0, kSteelLight}, {0.55, kSteel}, {1.0, kSteelDark}}));
   }
-  brushedGrain(img, QRect(0, kBarHeight + 1, img.width(), img.height()), 3, 7);
+  brushedGrain(img, QRect(0, kBarHeight + 1, size.width(), size.height()), 3, 7);
   QPainter p(&img);
   // The plate's own edges: lit on the left, in shade on the right and at the bottom.
-  bevel(p, QRect(0, kBarHeight + 1, img.width(), img.height() - kBarHeight - 1), kHighlight,
+  bevel(p, QRect(0, kBarHeight + 1, size.width(), size.height() - kBarHeight - 1), kHighlight,
         kEdgeDark);
-  bevel(p, QRect(1, kBarHeight + 2, img.width() - 2, img.height() - kBarHeight - 3),
+  bevel(p, QRect(1, kBarHeight + 2, size.width() - 2, size.height() - kBarHeight - 3),
         QColor(255, 255, 255, 90), QColor(0x4c, 0x5b, 0x72, 90));
 }
 
 void paintTopBar(QImage& img) {
+  const QSize size = windowRect(img).size();
   QPainter p(&img);
-  const QRect bar(0, 0, img.width(), kBarHeight);
+  const QRect bar(0, 0, size.width(), kBarHeight);
   p.fillRect(
       bar,
       verticalGradient(
           0, kBarHeight,
           {{0.0, kBarTop}, {0.48, QColor(0x2c, 0x50, 0xa2)}, {0.52, kBarMid}, {1.0, kBarBottom}}));
-  p.fillRect(QRect(0, 0, img.width(), 1), QColor(0x8c, 0xac, 0xe8));
-  p.fillRect(QRect(0, kBarHeight, img.width(), 1), kNavyDeep);
+  p.fillRect(QRect(0, 0, size.width(), 1), QColor(0x8c, 0xac, 0xe8));
+  p.fillRect(QRect(0, kBarHeight, size.width(), 1), kNavyDeep);
   p.fillRect(QRect(0, 0, 1, kBarHeight), QColor(0x7c, 0x9c, 0xdc));
-  p.fillRect(QRect(img.width() - 1, 0, 1, kBarHeight), QColor(0x0c, 0x1c, 0x48));
+  p.fillRect(QRect(size.width() - 1, 0, 1, kBarHeight), QColor(0x0c, 0x1c, 0x48));
   // Engraved dividers between the name and the two menus.
   for (int x : {109, 189}) {
     p.fillRect(QRect(x, 4, 1, 13), QColor(0x0a, 0x18, 0x40));
@@ -292,8 +294,8 @@ void paintTrim(QImage& img, PlacementLog& log) {
 
 }  // namespace
 
-QImage paintHeader(PlacementLog& log, VolumeBar volumeBar) {
-  QImage img(head::kSize, QImage::Format_ARGB32_Premultiplied);
+QImage paintHeader(int scale, PlacementLog& log, VolumeBar volumeBar) {
+  QImage img = canvas(head::kSize, scale);
   paintBody(img);
   paintTopBar(img);
   paintTopBarWords(img, log);
@@ -311,14 +313,18 @@ QImage paintHeader(PlacementLog& log, VolumeBar volumeBar) {
   return img;
 }
 
-QImage paintKnob() {
-  // Drawn pixel by pixel: at 6x14 every pixel shows. A rounded steel slider cap, lit from
-  // the left, with three grip lines across its middle.
-  static const QRgb columns[6] = {0xffeef3f9, 0xfff6f9fc, 0xffdbe3ed,
+namespace {
+
+// The knob's colours, column by column from its lit left side to its shaded right one.
+constexpr QRgb kKnobColumns[6] = {0xffeef3f9, 0xfff6f9fc, 0xffdbe3ed,
                                   0xffbcc8d7, 0xff98a7bb, 0xff4a5a74};
+constexpr int kKnobGrips[] = {5, 7, 9};  // the light row of each grip line
+
+// At 6x14 every pixel shows: the 1x knob is set pixel by pixel.
+QImage knobPixels() {
   QImage img(head::kKnobSize, QImage::Format_RGB32);
   for (int y = 0; y < img.height(); ++y) {
-    for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, columns[x]);
+    for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, kKnobColumns[x]);
   }
   for (int x = 0; x < img.width(); ++x) {
     img.setPixel(x, 0, x == 5 ? 0xff6a7a92 : 0xfffcfdff);
@@ -326,13 +332,42 @@ QImage paintKnob() {
     img.setPixel(x, 12, x == 0 ? 0xffc4cedb : 0xff8796ac);
   }
   img.setPixel(0, 13, 0xff6a7a92);
-  for (int y : {5, 7, 9}) {
+  for (int y : kKnobGrips) {
     for (int x = 1; x < 5; ++x) {
       img.setPixel(x, y - 1, 0xff24365a);
       img.setPixel(x, y, 0xffffffff);
     }
   }
   return img;
+}
+
+// The same cap drawn at a finer scale: the columns become one smooth curve of light, the
+// rims and grip lines keep their colours at half their width.
+QImage knobDrawn(int scale) {
+  QImage img = canvas(head::kKnobSize, scale, QImage::Format_RGB32);
+  const qreal w = head::kKnobSize.width(), h = head::kKnobSize.height(), hair = 1.0 / scale;
+  QPainter p(&img);
+  QLinearGradient body(0, 0, w, 0);
+  for (int x = 0; x < 6; ++x) body.setColorAt((x + 0.5) / w, QColor::fromRgb(kKnobColumns[x]));
+  body.setColorAt(0, QColor::fromRgb(kKnobColumns[0]));
+  body.setColorAt(1, QColor::fromRgb(kKnobColumns[5]));
+  p.fillRect(QRectF(0, 0, w, h), body);
+  p.fillRect(QRectF(0, 0, w, hair), QColor::fromRgb(0xfffcfdff));
+  p.fillRect(QRectF(w - hair, 0, hair, h), QColor::fromRgb(0xff6a7a92));
+  p.fillRect(QRectF(0, h - 2 * hair, w, hair), QColor::fromRgb(0xff8796ac));
+  p.fillRect(QRectF(0, h - hair, w, hair), QColor::fromRgb(0xff34445e));
+  for (int y : kKnobGrips) {
+    p.fillRect(QRectF(1, y - hair, w - 2, hair), QColor::fromRgb(0xff24365a));
+    p.fillRect(QRectF(1, y, w - 2, hair), QColor::fromRgb(0xffffffff));
+  }
+  return img;
+}
+
+}  // namespace
+
+QImage paintKnob(int scale) {
+  // A rounded steel slider cap, lit from the left, with three grip lines across its middle.
+  return scale == 1 ? knobPixels() : knobDrawn(scale);
 }
 
 }  // namespace skingen

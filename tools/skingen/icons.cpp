@@ -1,6 +1,7 @@
-// The command icons (16x16, transparent ground) and the sixteen-colour application icon.
-// At this size every pixel shows, so the transport glyphs and the hand are set pixel by
-// pixel; the rounder shapes are painted with anti-aliasing.
+// The command icons (16x16, transparent ground) and the sixteen-colour application icon,
+// at 1x and 2x. At 1x every pixel shows, so the transport glyphs, the rays and the hand are
+// set pixel by pixel; at 2x the same marks are drawn from their shapes. The rounder shapes
+// are painted with anti-aliasing at both scales.
 #include <QFontMetricsF>
 #include <QPainterPathStroker>
 
@@ -16,8 +17,8 @@ namespace {
 
 constexpr int kIcon = 16;
 
-QImage blankIcon() {
-  QImage img(kIcon, kIcon, QImage::Format_ARGB32_Premultiplied);
+QImage blankIcon(int scale) {
+  QImage img = canvas(QSize(kIcon, kIcon), scale);
   img.fill(Qt::transparent);
   return img;
 }
@@ -28,7 +29,7 @@ void beginIcon(QPainter& p) {
 }
 
 // Sets pixels from a picture in characters: each character names a colour, '.' is clear.
-void plot(QImage& img, std::initializer_list<const char*> rows, int left, int top,
+void plot(QImage& img, const std::vector<const char*>& rows, int left, int top,
           std::initializer_list<std::pair<char, QRgb>> colours) {
   int y = top;
   for (const char* row : rows) {
@@ -42,8 +43,8 @@ void plot(QImage& img, std::initializer_list<const char*> rows, int left, int to
 }
 
 // A steel square with a two-step bevel, the ground of the transport icons.
-QImage bevelledSquare() {
-  QImage img = blankIcon();
+QImage bevelledSquare(int scale) {
+  QImage img = blankIcon(scale);
   QPainter p(&img);
   p.fillRect(QRect(0, 0, 16, 16), QColor(0x45, 0x54, 0x6c));
   p.fillRect(QRect(0, 0, 15, 15), QColor(0xff, 0xff, 0xff));
@@ -53,9 +54,40 @@ QImage bevelledSquare() {
   return img;
 }
 
-QImage transportIcon(std::initializer_list<const char*> glyph) {
-  QImage img = bevelledSquare();
-  plot(img, glyph, 2, 2, {{'#', 0xff000000}});
+// A transport glyph in the 12x12 box inside the square: its pixels at 1x, its shape at 2x.
+struct Glyph {
+  std::vector<const char*> pixels;
+  QPainterPath shape;
+};
+
+QPainterPath polygonPath(std::initializer_list<QPointF> corners) {
+  QPainterPath path;
+  path.addPolygon(QPolygonF(corners));
+  path.closeSubpath();
+  return path;
+}
+
+QPainterPath rectsPath(std::initializer_list<QRectF> rects) {
+  QPainterPath path;
+  for (const QRectF& r : rects) path.addRect(r);
+  return path;
+}
+
+QPainterPath joined(QPainterPath a, const QPainterPath& b) {
+  a.addPath(b);
+  return a;
+}
+
+QImage transportIcon(int scale, const Glyph& glyph) {
+  QImage img = bevelledSquare(scale);
+  if (scale == 1) {
+    plot(img, glyph.pixels, 2, 2, {{'#', 0xff000000}});
+    return img;
+  }
+  QPainter p(&img);
+  beginIcon(p);
+  p.translate(2, 2);
+  p.fillPath(glyph.shape, Qt::black);
   return img;
 }
 
@@ -112,9 +144,31 @@ void paintArrow(QPainter& p, QPointF tip, qreal angle, qreal length, qreal headW
   p.drawPath(placed);
 }
 
+// The rays drawn: eight strokes from the bright middle that fade to orange at their ends.
+void drawRays(QImage& img) {
+  const QPointF centre(12.5, 3.5);
+  QRadialGradient light(centre, 4.2);
+  light.setColorAt(0.0, QColor::fromRgb(0xfffffff0));
+  light.setColorAt(0.3, QColor::fromRgb(0xffffe040));
+  light.setColorAt(0.6, QColor::fromRgb(0xfff8c000));
+  light.setColorAt(1.0, QColor::fromRgb(0xffe89000));
+  QPainter p(&img);
+  beginIcon(p);
+  p.setPen(QPen(QBrush(light), 0.9, Qt::SolidLine, Qt::RoundCap));
+  for (int dx = -1; dx <= 1; ++dx) {
+    for (int dy = -1; dy <= 1; ++dy) {
+      if (dx || dy) p.drawLine(centre, centre + QPointF(dx, dy) * 3.2);
+    }
+  }
+  p.setPen(Qt::NoPen);
+  p.setBrush(light);
+  p.drawEllipse(centre, 1.4, 1.4);
+}
+
 // Yellow rays bursting from a point near the top right corner, the sign of something new
 // or just opened. Set pixel by pixel to stay crisp.
-void plotRays(QImage& img) {
+void paintRays(QImage& img) {
+  if (scaleOf(img) > 1) return drawRays(img);
   plot(img,
        {"o..o..o",  //
         ".y.y.y.",  //
@@ -128,8 +182,8 @@ void plotRays(QImage& img) {
 
 const QColor kRed{0xe0, 0x20, 0x18}, kRedLight{0xff, 0x70, 0x58}, kRedEdge{0x70, 0x08, 0x08};
 
-QImage tickIcon() {
-  QImage img = blankIcon();
+QImage tickIcon(int scale) {
+  QImage img = blankIcon(scale);
   QPainter p(&img);
   beginIcon(p);
   QPainterPath tick;
@@ -144,8 +198,8 @@ QImage tickIcon() {
   return img;
 }
 
-QImage questionIcon() {
-  QImage img = blankIcon();
+QImage questionIcon(int scale) {
+  QImage img = blankIcon(scale);
   QPainter p(&img);
   beginIcon(p);
   QRadialGradient disc(QPointF(6, 5.5), 9);
@@ -164,16 +218,16 @@ QImage questionIcon() {
   return img;
 }
 
-QImage pageIcon() {
-  QImage img = blankIcon();
+QImage pageIcon(int scale) {
+  QImage img = blankIcon(scale);
   QPainter p(&img);
   beginIcon(p);
   paintPage(p, QRectF(2.5, 0.5, 11, 15), true);
   return img;
 }
 
-QImage pageArrowDownIcon() {
-  QImage img = blankIcon();
+QImage pageArrowDownIcon(int scale) {
+  QImage img = blankIcon(scale);
   QPainter p(&img);
   beginIcon(p);
   paintPage(p, QRectF(0.5, 0.5, 10, 14), true);
@@ -181,18 +235,18 @@ QImage pageArrowDownIcon() {
   return img;
 }
 
-QImage pageRaysIcon(bool lines) {
-  QImage img = blankIcon();
+QImage pageRaysIcon(int scale, bool lines) {
+  QImage img = blankIcon(scale);
   QPainter p(&img);
   beginIcon(p);
   paintPage(p, QRectF(0.5, 3.5, 10, 12), lines);
   p.end();
-  plotRays(img);
+  paintRays(img);
   return img;
 }
 
-QImage leftArrowIcon() {
-  QImage img = blankIcon();
+QImage leftArrowIcon(int scale) {
+  QImage img = blankIcon(scale);
   QPainter p(&img);
   beginIcon(p);
   paintArrow(p, QPointF(0.8, 8), 180, 14.4, 12, 5, QColor(0x7c, 0xb4, 0xff),
@@ -200,8 +254,8 @@ QImage leftArrowIcon() {
   return img;
 }
 
-QImage pageArrowRightIcon() {
-  QImage img = blankIcon();
+QImage pageArrowRightIcon(int scale) {
+  QImage img = blankIcon(scale);
   QPainter p(&img);
   beginIcon(p);
   paintPage(p, QRectF(0.5, 0.5, 10, 14), true);
@@ -209,8 +263,8 @@ QImage pageArrowRightIcon() {
   return img;
 }
 
-QImage handIcon() {
-  QImage img = blankIcon();
+QImage handPixels() {
+  QImage img = blankIcon(1);
   plot(img,
        {"....##..........",  //
         "...#oo#.........",  //
@@ -232,86 +286,134 @@ QImage handIcon() {
   return img;
 }
 
+// The hand drawn: a raised index finger, three folded ones and the thumb, one white shape
+// with a black rim, in shade towards its right side.
+QImage handDrawn(int scale) {
+  QPainterPath hand;
+  auto finger = [&hand](const QRectF& r) {
+    QPainterPath f;
+    f.addRoundedRect(r, r.width() / 2, r.width() / 2);
+    hand = hand.united(f);
+  };
+  finger(QRectF(3.5, 0.5, 3, 10));    // index
+  finger(QRectF(6.5, 4.5, 3, 6));     // middle
+  finger(QRectF(9.5, 5.5, 3, 6));     // ring
+  finger(QRectF(12.2, 6.5, 2.6, 5));  // little
+  QPainterPath palm;
+  palm.moveTo(3.5, 8);
+  palm.lineTo(14.8, 9);
+  palm.cubicTo(14.8, 12, 13.5, 14, 12.5, 15.5);
+  palm.lineTo(4.5, 15.5);
+  palm.cubicTo(3.5, 13.5, 2, 12, 0.6, 9.4);
+  palm.cubicTo(0.2, 8.4, 1.2, 7.2, 2.2, 7.8);
+  palm.closeSubpath();
+  hand = hand.united(palm).simplified();
+
+  QImage img = blankIcon(scale);
+  QPainter p(&img);
+  beginIcon(p);
+  p.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(horizontalGradient(
+      0, 15, {{0.0, Qt::white}, {0.7, Qt::white}, {1.0, QColor(0xc8, 0xd0, 0xdc)}}));
+  p.drawPath(hand);
+  // Where the folded fingers meet.
+  p.setPen(QPen(Qt::black, 0.8, Qt::SolidLine, Qt::RoundCap));
+  for (qreal x : {6.5, 9.5, 12.3}) p.drawLine(QPointF(x, 6.5 + (x - 6.5) / 3), QPointF(x, 9));
+  return img;
+}
+
+QImage handIcon(int scale) {
+  return scale == 1 ? handPixels() : handDrawn(scale);
+}
+
 }  // namespace
 
-std::vector<QImage> paintCommandIcons() {
+std::vector<QImage> paintCommandIcons(int scale) {
   return {
-      transportIcon({"............",  // play
-                     "....#.......",  //
-                     "....##......",  //
-                     "....###.....",  //
-                     "....####....",  //
-                     "....#####...",  //
-                     "....#####...",  //
-                     "....####....",  //
-                     "....###.....",  //
-                     "....##......",  //
-                     "....#.......",  //
-                     "............"}),
-      transportIcon({"............",  // pause
-                     "............",  //
-                     "..###..###..",  //
-                     "..###..###..",  //
-                     "..###..###..",  //
-                     "..###..###..",  //
-                     "..###..###..",  //
-                     "..###..###..",  //
-                     "..###..###..",  //
-                     "..###..###..",  //
-                     "............",  //
-                     "............"}),
-      transportIcon({"............",  // previous
-                     "............",  //
-                     "..##....#...",  //
-                     "..##...##...",  //
-                     "..##..###...",  //
-                     "..##.####...",  //
-                     "..##.####...",  //
-                     "..##..###...",  //
-                     "..##...##...",  //
-                     "..##....#...",  //
-                     "............",  //
-                     "............"}),
-      transportIcon({"............",  // stop
-                     "............",  //
-                     "..########..",  //
-                     "..########..",  //
-                     "..########..",  //
-                     "..########..",  //
-                     "..########..",  //
-                     "..########..",  //
-                     "..########..",  //
-                     "..########..",  //
-                     "............",  //
-                     "............"}),
-      transportIcon({"............",  // next
-                     "............",  //
-                     "...#....##..",  //
-                     "...##...##..",  //
-                     "...###..##..",  //
-                     "...####.##..",  //
-                     "...####.##..",  //
-                     "...###..##..",  //
-                     "...##...##..",  //
-                     "...#....##..",  //
-                     "............",  //
-                     "............"}),
-      tickIcon(),
-      questionIcon(),
-      pageIcon(),
-      pageArrowDownIcon(),
-      pageRaysIcon(true),
-      pageRaysIcon(false),
-      leftArrowIcon(),
-      pageArrowRightIcon(),
-      handIcon(),
+      transportIcon(scale, {{"............",  // play
+                             "....#.......",  //
+                             "....##......",  //
+                             "....###.....",  //
+                             "....####....",  //
+                             "....#####...",  //
+                             "....#####...",  //
+                             "....####....",  //
+                             "....###.....",  //
+                             "....##......",  //
+                             "....#.......",  //
+                             "............"},
+                            polygonPath({{4, 1}, {9.5, 6}, {4, 11}})}),
+      transportIcon(scale, {{"............",  // pause
+                             "............",  //
+                             "..###..###..",  //
+                             "..###..###..",  //
+                             "..###..###..",  //
+                             "..###..###..",  //
+                             "..###..###..",  //
+                             "..###..###..",  //
+                             "..###..###..",  //
+                             "..###..###..",  //
+                             "............",  //
+                             "............"},
+                            rectsPath({{2, 2, 3, 8}, {7, 2, 3, 8}})}),
+      transportIcon(scale,
+                    {{"............",  // previous
+                      "............",  //
+                      "..##....#...",  //
+                      "..##...##...",  //
+                      "..##..###...",  //
+                      "..##.####...",  //
+                      "..##.####...",  //
+                      "..##..###...",  //
+                      "..##...##...",  //
+                      "..##....#...",  //
+                      "............",  //
+                      "............"},
+                     joined(rectsPath({{2, 2, 2, 8}}), polygonPath({{9, 2}, {4.6, 6}, {9, 10}}))}),
+      transportIcon(scale, {{"............",  // stop
+                             "............",  //
+                             "..########..",  //
+                             "..########..",  //
+                             "..########..",  //
+                             "..########..",  //
+                             "..########..",  //
+                             "..########..",  //
+                             "..########..",  //
+                             "..########..",  //
+                             "............",  //
+                             "............"},
+                            rectsPath({{2, 2, 8, 8}})}),
+      transportIcon(scale,
+                    {{"............",  // next
+                      "............",  //
+                      "...#....##..",  //
+                      "...##...##..",  //
+                      "...###..##..",  //
+                      "...####.##..",  //
+                      "...####.##..",  //
+                      "...###..##..",  //
+                      "...##...##..",  //
+                      "...#....##..",  //
+                      "............",  //
+                      "............"},
+                     joined(polygonPath({{3, 2}, {7.4, 6}, {3, 10}}), rectsPath({{8, 2, 2, 8}}))}),
+      tickIcon(scale),
+      questionIcon(scale),
+      pageIcon(scale),
+      pageArrowDownIcon(scale),
+      pageRaysIcon(scale, true),
+      pageRaysIcon(scale, false),
+      leftArrowIcon(scale),
+      pageArrowRightIcon(scale),
+      handIcon(scale),
   };
 }
 
-QImage paintAppIcon() {
+QImage paintAppIcon(int scale) {
   // The emblem in a steel ring, painted at full colour depth and then reduced to sixteen
   // colours: one clear, fifteen chosen from the picture itself.
-  QImage full(32, 32, QImage::Format_ARGB32);
+  QImage full = canvas(QSize(32, 32), scale, QImage::Format_ARGB32);
+  const int side = full.width();
   full.fill(Qt::transparent);
   {
     QPainter p(&full);
@@ -327,8 +429,8 @@ QImage paintAppIcon() {
 
   // k-means over the opaque pixels, seeded with evenly spaced picks, gives the palette.
   std::vector<QRgb> opaque;
-  for (int y = 0; y < 32; ++y) {
-    for (int x = 0; x < 32; ++x) {
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
       if (qAlpha(full.pixel(x, y)) >= 128) opaque.push_back(full.pixel(x, y));
     }
   }
@@ -363,14 +465,15 @@ QImage paintAppIcon() {
     }
   }
 
-  QImage icon(32, 32, QImage::Format_Indexed8);
+  QImage icon(side, side, QImage::Format_Indexed8);
+  icon.setDevicePixelRatio(scale);
   QList<QRgb> table{qRgba(0, 0, 0, 0)};
   for (const auto& c : centres) {
     table.push_back(qRgb(int(std::lround(c[0])), int(std::lround(c[1])), int(std::lround(c[2]))));
   }
   icon.setColorTable(table);
-  for (int y = 0; y < 32; ++y) {
-    for (int x = 0; x < 32; ++x) {
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
       const QRgb c = full.pixel(x, y);
       icon.setPixel(x, y, qAlpha(c) < 128 ? 0 : 1 + nearest(c));
     }

@@ -154,10 +154,10 @@ void paintTitle(QImage& img, PlacementLog& log) {
 
 }  // namespace
 
-QImage paintInstruction(PlacementLog& log) {
+QImage paintInstruction(int scale, PlacementLog& log) {
   // The volume bar is not among the controls this picture explains.
-  const QImage header = paintHeader(log, VolumeBar::kLeftOut);
-  QImage img(instr::kSize, QImage::Format_ARGB32_Premultiplied);
+  const QImage header = paintHeader(scale, log, VolumeBar::kLeftOut);
+  QImage img = canvas(instr::kSize, scale);
   img.fill(kGround);
   {
     QPainter p(&img);

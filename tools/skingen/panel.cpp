@@ -18,14 +18,14 @@ QRect toPanel(const Zone& zone) {
 void paintPlate(QImage& img) {
   {
     QPainter p(&img);
-    p.fillRect(
-        img.rect(),
-        verticalGradient(0, img.height(), {{0.0, kSteelLight}, {0.5, kSteel}, {1.0, kSteelDark}}));
+    p.fillRect(windowRect(img),
+               verticalGradient(0, windowRect(img).height(),
+                                {{0.0, kSteelLight}, {0.5, kSteel}, {1.0, kSteelDark}}));
   }
-  brushedGrain(img, img.rect(), 3, 11);
+  brushedGrain(img, windowRect(img), 3, 11);
   QPainter p(&img);
-  bevel(p, img.rect(), kHighlight, kEdgeDark);
-  bevel(p, img.rect().adjusted(1, 1, -1, -1), QColor(255, 255, 255, 90),
+  bevel(p, windowRect(img), kHighlight, kEdgeDark);
+  bevel(p, windowRect(img).adjusted(1, 1, -1, -1), QColor(255, 255, 255, 90),
         QColor(0x4c, 0x5b, 0x72, 90));
 }
 
@@ -101,8 +101,8 @@ void paintFooter(QImage& img) {
 
 }  // namespace
 
-QImage paintPanel(PlacementLog& log) {
-  QImage img(panel::kSize, QImage::Format_ARGB32_Premultiplied);
+QImage paintPanel(int scale, PlacementLog& log) {
+  QImage img = canvas(panel::kSize, scale);
   paintPlate(img);
   paintWell(img);
   paintCaption(img, log);

@@ -149,11 +149,9 @@ void FormWindow::paintControl(QPainter& painter, const Control& control) {
   painter.save();
   painter.setClipRect(box);
   switch (control.kind()) {
-    case Control::Kind::Picture: {
-      const QImage& image = images_.image(static_cast<const Picture&>(control).image);
-      if (!image.isNull()) painter.drawImage(box.topLeft(), image);
+    case Control::Kind::Picture:
+      paintPicture(painter, box.topLeft(), static_cast<const Picture&>(control).image);
       break;
-    }
     case Control::Kind::Label: {
       const auto& label = static_cast<const Label&>(control);
       QFont font(QString::fromStdString(label.font.family));
@@ -181,6 +179,18 @@ void FormWindow::paintControl(QPainter& painter, const Control& control) {
       break;
   }
   painter.restore();
+}
+
+// On a high-density screen the 2x picture is drawn over the same window
+// pixels: copied pixel for pixel at ratio 2, scaled down smoothly between 1
+// and 2. The ratio is read at each paint, so a window moved to a screen of
+// another ratio, which Qt repaints whole, shows the pictures for that screen.
+void FormWindow::paintPicture(QPainter& painter, QPoint topLeft, const std::string& name) {
+  const qreal ratio = devicePixelRatioF();
+  const QImage& image = images_.image(name, ratio);
+  if (image.isNull()) return;
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, image.devicePixelRatio() != ratio);
+  painter.drawImage(topLeft, image);
 }
 
 QPoint FormWindow::clientPoint(const QMouseEvent* event) const {

@@ -56,6 +56,7 @@ class FormWindow : public QWidget, public FormHost {
  private:
   QPoint clientPoint(const QMouseEvent* event) const;
   void paintControl(QPainter& painter, const Control& control);
+  void paintPicture(QPainter& painter, QPoint topLeft, const std::string& name);
   void updateCursor(const QPoint& client);
   ListBoxView* viewFor(ListBox& list);
 

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 
 #include "forms/file_filter.h"
@@ -183,6 +184,8 @@ void QtPlatform::popup(const PopupMenu& menu, int screenX, int screenY) {
   {
     ModalScope modal(*this);
     LeftButtonMenu shown(menu.leftButtonOnly);
+    const QScreen* screen = QGuiApplication::screenAt(QPoint(screenX, screenY));
+    const qreal ratio = screen ? screen->devicePixelRatio() : qApp->devicePixelRatio();
     std::unordered_map<QAction*, const MenuItem*> items;
     for (const MenuItem* item : menu.shownItems()) {
       if (item->separator) {
@@ -191,7 +194,7 @@ void QtPlatform::popup(const PopupMenu& menu, int screenX, int screenY) {
       }
       QAction* action = shown.addAction(fromBytes(item->text()));
       if (menu.showIcons && item->imageIndex() >= 0) {
-        action->setIcon(QIcon(QPixmap::fromImage(images_.icon(item->imageIndex()))));
+        action->setIcon(commandIcon(item->imageIndex(), ratio));
       }
       action->setCheckable(item->checkable());
       action->setChecked(item->checked());
@@ -201,6 +204,14 @@ void QtPlatform::popup(const PopupMenu& menu, int screenX, int screenY) {
     if (picked) chosen = items[picked];
   }
   if (chosen) PopupMenu::choose(*chosen);  // after the menu has closed
+}
+
+// The 1x icon, and on a screen above ratio 1 the 2x one too: the menu draws
+// whichever suits the screen it opens on.
+QIcon QtPlatform::commandIcon(int index, qreal ratio) {
+  QIcon icon(QPixmap::fromImage(images_.icon(index)));
+  if (ratio > 1) icon.addPixmap(QPixmap::fromImage(images_.icon(index, ratio)));
+  return icon;
 }
 
 int QtPlatform::showModal(Form& form) {

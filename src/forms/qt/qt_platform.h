@@ -45,6 +45,7 @@ class QtPlatform : public Platform {
  private:
   class ModalScope;
   void closeWhenIdle();
+  QIcon commandIcon(int index, qreal ratio);
   void showBox(QMessageBox::Icon icon, const std::string& caption, const std::string& text);
 
   std::string title_;
