@@ -93,8 +93,9 @@ void MediaControls::setPosition(const std::string& trackId, int64_t positionMicr
   if (device.DeviceMode() != media::ModePlaying) return;
   std::optional<Track> open = state().track;
   if (!open || open->trackId != trackId) return;
+  if (positionMicroseconds < 0) return;
   int64_t target = positionMicroseconds / kMicrosecondsPerUnit;
-  if (target < 0 || target > device.DeviceLength()) return;
+  if (target > device.DeviceLength()) return;
   head_.seekPlaying(static_cast<int32_t>(target));
 }
 
