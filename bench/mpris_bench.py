@@ -5,8 +5,10 @@ Start: startup_bench (start of the executable to the X server mapping the
 window, resident memory, idle CPU) run in alternating rounds with no session
 bus at all and with a private one, which the player joins and takes its name
 on; then how long after the window mapped the name is there. CPU while
-playing: playback_cpu_bench.py run with the bus and `playerctl --follow`
-listening, as a desktop panel does, under the same 1.3x bound.
+playing: two players playing the same MP3 at once, one on the bus with
+`playerctl --follow` listening (as a desktop panel does) and one with no
+bus, counted over the same stretch by perf, so the machine's load falls on
+both alike; then playback_cpu_bench.py with the bus, under its 1.3x bound.
 Needs DISPLAY and a sound server (tools/bench starts both).
 """
 
@@ -17,6 +19,9 @@ import sys
 import tempfile
 import shutil
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import playback_cpu_bench as cpu  # noqa: E402  (its counting and its MP3)
 
 BINARY = sys.argv[1] if len(sys.argv) > 1 else "build/orvane"
 STARTUP_BENCH = os.path.join(os.path.dirname(BINARY), "startup_bench")
@@ -71,6 +76,43 @@ def name_after_window(env, rounds=7):
     return statistics.median(delays)
 
 
+def side_by_side(address, rounds=5):
+    """Ratios of the player on the bus over the player without one, both playing."""
+    folder = tempfile.mkdtemp(prefix="orvane-mpris-cpu-")
+    mp3 = os.path.join(folder, "long.mp3")
+    subprocess.run(["gst-launch-1.0", "-q", "audiotestsrc", "num-buffers=2600", "!",
+                    "audioconvert", "!", "lamemp3enc", "!", "filesink", f"location={mp3}"],
+                   check=True)
+    shutil.copy2(BINARY, os.path.join(folder, "orvane"))
+    with open(os.path.join(folder, "cur.lst"), "wb") as f:
+        f.write(mp3.encode() + b"\r\n")
+    bus_env = environment(address)
+    ratios = []
+    print(f"CPU over {cpu.SECONDS} s, both playing (no bus | on the bus, window threads):")
+    for _ in range(rounds):
+        saved = os.environ.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        plain = cpu.start_player(folder)  # clicks Play; its window is then covered
+        if saved:
+            os.environ["DBUS_SESSION_BUS_ADDRESS"] = saved
+        on_bus = subprocess.Popen([os.path.join(folder, "orvane")], cwd=folder, env=bus_env,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        while not listed(bus_env):
+            time.sleep(0.01)
+        subprocess.run(["playerctl", "-p", "orvane", "play"], env=bus_env, check=True)
+        time.sleep(2.0)
+        perfs = cpu.start_counting(plain.pid), cpu.start_counting(on_bus.pid)
+        (plain_ms, plain_main), (bus_ms, bus_main) = (cpu.counted(perfs[0], plain.pid),
+                                                      cpu.counted(perfs[1], on_bus.pid))
+        for process in (plain, on_bus):
+            process.terminate()
+            process.wait()
+        ratios.append(bus_ms / plain_ms)
+        print(f"  {plain_ms:7.1f} ms, {plain_main:6.1f} ms | {bus_ms:7.1f} ms, "
+              f"{bus_main:6.1f} ms  ratio {ratios[-1]:.2f}")
+    shutil.rmtree(folder, ignore_errors=True)
+    print(f"the player on the bus over the player without: median {statistics.median(ratios):.2f}")
+
+
 def main():
     address, bus = private_bus()
     try:
@@ -90,6 +132,7 @@ def main():
                                     env=env, stdout=subprocess.DEVNULL,
                                     stderr=subprocess.DEVNULL)
         print("-- CPU while playing, with the session bus and playerctl following:")
+        side_by_side(address)
         sys.stdout.flush()
         subprocess.run([sys.executable, os.path.join(HERE, "playback_cpu_bench.py"), BINARY],
                        env=env, check=False)
