@@ -19,6 +19,7 @@
 #include "head/head_form.h"
 #include "instr/instruction.h"
 #include "media/gst/gst_media_device.h"
+#include "mpris/qt/mpris_service.h"
 #include "volume/pulse/pulse_wave_out.h"
 
 namespace {
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
   forms::dispatch([&head] { head.FormCreate(); });
   window.syncGeometry();
   window.show();
+  mpris::qt::MprisService mediaControls(head, platform, window);  // joins the bus off this thread
   int result = QApplication::exec();
   platform.destroyWindows();
   return result;

@@ -22,7 +22,10 @@ void THeadForm::defineCommands() {
 // flip their command's mark first.
 void THeadForm::wireZones() {
   playbut.OnClick = [this] { PlayExecute(); };
-  pausebut.OnClick = [this] { Engine->TogglePause(); };
+  pausebut.OnClick = [this] {
+    Engine->TogglePause();
+    playerChanged();
+  };
   stopbut.OnClick = [this] { StopExecute(); };
   prevlab.OnClick = [this] { prevExecute(); };
   nextlab.OnClick = [this] { nextExecute(); };
@@ -59,31 +62,39 @@ void THeadForm::wireZones() {
 void THeadForm::repeatoneExecute() {
   Engine->RepeatOne = repeatone.checked();
   repeatim.setVisible(repeatone.checked());
+  playerChanged();
 }
 
 void THeadForm::repeatallExecute() {
   Engine->RepeatAll = repeatall.checked();
+  playerChanged();
 }
 void THeadForm::RandExecute() {
   Engine->Shuffle = Rand.checked();
+  playerChanged();
 }
 void THeadForm::PlayExecute() {
   Engine->PlayPressed();
+  playerChanged();
 }
 void THeadForm::PauseExecute() {
   Engine->TogglePause();
+  playerChanged();
 }
 
 void THeadForm::StopExecute() {
   Engine->StopPlayback();
   positioner.setLeft(kKnobHome);
+  playerChanged();
 }
 
 void THeadForm::nextExecute() {
   Engine->NextTrack();
+  playerChanged();
 }
 void THeadForm::prevExecute() {
   Engine->PrevTrack();
+  playerChanged();
 }
 void THeadForm::newlistExecute() {
   Engine->ClearPlaylist();
@@ -96,4 +107,9 @@ void THeadForm::numberslistExecute() {
 }
 void THeadForm::listDblClick() {
   Engine->PlayIndex(list.itemIndex());
+  playerChanged();
+}
+
+void THeadForm::playerChanged() {
+  if (OnPlayerChanged) OnPlayerChanged();
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -138,6 +139,21 @@ class THeadForm : public forms::Form {
 
   void postimerTimer();
 
+  // Whoever shows the player elsewhere (the desktop's media controls) learns
+  // here, as it happens, that what the window shows may have changed: what
+  // plays and how, the repeat and shuffle toggles, the volume the knob
+  // shows. OnSeeked follows every jump of the position within an entry.
+  std::function<void()> OnPlayerChanged;
+  std::function<void()> OnSeeked;
+  void playerChanged();
+  // As the seek bar does it: seek, then play on.
+  void seekPlaying(int32_t position);
+  // As the slider does it: the level on both channels.
+  void writeVolumeLevel(int32_t level);
+  // The level (0..255) of the system volume the knob was last placed from;
+  // before any reading, the level of the knob's place.
+  int32_t shownVolumeLevel() const;
+
  private:
   void defineCommands();
   void defineMenus();
@@ -145,7 +161,6 @@ class THeadForm : public forms::Form {
   void popupAt(const forms::PopupMenu& menu, int offsetX);
   void seekTick();
   void volumeTick();
-  void writeVolumeLevel(int32_t level);
   int32_t volumeKnobLevel() const;
   void endSeekDrag();
   void endVolumeDrag();
@@ -155,4 +170,5 @@ class THeadForm : public forms::Form {
   Tinstruction& instruction_;
   std::string autosaveFolder_;  // where cur.lst is read and written
   bool following_ = false;      // the grip is dragging the window
+  int32_t shownVolumeLevel_ = -1;
 };

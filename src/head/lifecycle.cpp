@@ -4,6 +4,11 @@
 void THeadForm::FormCreate() {
   setHeight(kCollapsedHeight);
   Engine = std::make_unique<Orvane>(mplayer, list, namefile, status, platform_);
+  // An entry that ends can start the next: the engine acts, then the watchers learn of it.
+  mplayer.OnNotify = [this, engineNotify = mplayer.OnNotify] {
+    engineNotify();
+    playerChanged();
+  };
   ChooseVolumeDevice();
   Engine->LoadPlaylist(AutosavePath());
 }

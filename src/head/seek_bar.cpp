@@ -22,8 +22,13 @@ void THeadForm::seekTick() {
 
 void THeadForm::posMouseDown(forms::MouseButton, int x, int) {
   if (mplayer.DeviceMode() != ModePlaying) return;
-  mplayer.DeviceSeek(rounding::positionForTrackPress(mplayer.DeviceLength(), x));
+  seekPlaying(rounding::positionForTrackPress(mplayer.DeviceLength(), x));
+}
+
+void THeadForm::seekPlaying(int32_t position) {
+  mplayer.DeviceSeek(position);
   mplayer.DevicePlay();
+  if (OnSeeked) OnSeeked();
 }
 
 void THeadForm::positionerMouseDown(forms::MouseButton, int x, int) {
@@ -51,9 +56,8 @@ void THeadForm::positionerMouseMove(int x, int y) {
 void THeadForm::positionerMouseUp(forms::MouseButton, int, int) {
   endSeekDrag();
   if (mplayer.DeviceMode() == media::ModeNotReady) return;
-  mplayer.DeviceSeek(rounding::positionForKnob(mplayer.DeviceLength(), pos.left(), pos.width(),
-                                               positioner.left(), positioner.width()));
-  mplayer.DevicePlay();
+  seekPlaying(rounding::positionForKnob(mplayer.DeviceLength(), pos.left(), pos.width(),
+                                        positioner.left(), positioner.width()));
 }
 
 void THeadForm::endSeekDrag() {

@@ -75,4 +75,12 @@ void THeadForm::volumeTick() {
   if (!waveOut_.GetVolume(static_cast<uint32_t>(VolumeDevice), volume)) return;
   uint32_t s = ((volume & 0xFFFF) + (volume >> 16)) >> 9;
   vol.setLeft(rounding::knobLeftForVolume(s, vollab.left(), vollab.width(), vol.width()));
+  if (static_cast<int32_t>(s) != shownVolumeLevel_) {
+    shownVolumeLevel_ = static_cast<int32_t>(s);
+    playerChanged();
+  }
+}
+
+int32_t THeadForm::shownVolumeLevel() const {
+  return shownVolumeLevel_ >= 0 ? shownVolumeLevel_ : std::clamp(volumeKnobLevel(), 0, 255);
 }
