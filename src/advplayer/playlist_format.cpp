@@ -1,45 +1,87 @@
 #include "advplayer/playlist_format.h"
 
 #include <cstring>
-#include <vector>
+#include <new>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
-// Calls `line(start, end)` for every line of the text, in order.
-template <typename LineHandler>
-void forEachLine(const char* p, const char* end, LineHandler line) {
-  while (p != end) {
-    const char* start = p;
-    while (p != end && *p != '\r' && *p != '\n') ++p;
-    line(start, p);
-    if (p != end && *p == '\r') ++p;
-    if (p != end && *p == '\n') ++p;
+// The first CR or LF in [p, end), or end: sixteen bytes a step where the
+// processor allows, since a long playlist is almost all path bytes.
+const char* findLineBreak(const char* p, const char* end) {
+#ifdef __SSE2__
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; end - p >= 16; p += 16) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf));
+    if (int mask = _mm_movemask_epi8(breaks)) return p + __builtin_ctz(static_cast<unsigned>(mask));
   }
+#endif
+  while (p != end && *p != '\r' && *p != '\n') ++p;
+  return p;
 }
 
 }  // namespace
 
-PathList parsePlaylistText(std::string text) {
-  if (const void* zero = std::memchr(text.data(), 0, text.size())) {
-    text.resize(static_cast<const char*>(zero) - text.data());
+void PlaylistTextReader::reserveFor(size_t bytes, bool textGoesOn) {
+  if (bytes <= bytes_.capacity()) return;
+  size_t wanted = std::max(bytes, 2 * bytes_.capacity());
+  // A text that goes on past this piece most likely fills the file: take its
+  // size at once. Only the bytes written are ever touched, so a file that
+  // ends early at a 0 costs no memory for the rest.
+  if (textGoesOn && expected_ > wanted) wanted = expected_;
+  try {
+    bytes_.reserve(wanted);
+  } catch (const std::bad_alloc&) {
+    bytes_.reserve(bytes);  // the file's size was too much at once; what is read may still fit
   }
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  size_t count = 0;
-  forEachLine(begin, end, [&](const char*, const char*) { ++count; });
+}
 
-  // Each line moves left over the line breaks before it; the write position
-  // never passes the read position, so the text is squeezed in place.
-  std::vector<size_t> ends;
-  ends.reserve(count);
-  char* out = text.data();
-  forEachLine(begin, end, [&](const char* start, const char* stop) {
-    size_t length = static_cast<size_t>(stop - start);
-    if (out != start) std::memmove(out, start, length);
-    out += length;
-    ends.push_back(static_cast<size_t>(out - text.data()));
-  });
-  return PathList::adopt(std::move(text), std::move(ends));
+bool PlaylistTextReader::feed(std::string_view piece) {
+  if (endedAtZero_) return false;
+  const char* p = piece.data();
+  const char* end = p + piece.size();
+  if (const void* zero = std::memchr(p, 0, piece.size())) {
+    end = static_cast<const char*>(zero);
+    endedAtZero_ = true;
+  }
+  if (afterCr_ && p != end && *p == '\n') ++p;
+  if (!piece.empty()) afterCr_ = false;
+  reserveFor(bytes_.size() + static_cast<size_t>(end - p), !endedAtZero_);
+
+  while (p != end) {
+    const char* lineBreak = findLineBreak(p, end);
+    bytes_.append(p, static_cast<size_t>(lineBreak - p));
+    if (lineBreak == end) break;  // the line goes on in the next piece
+    ends_.push_back(bytes_.size());
+    p = lineBreak + 1;
+    if (*lineBreak == '\r') {
+      if (p == end) {
+        afterCr_ = !endedAtZero_;
+      } else if (*p == '\n') {
+        ++p;
+      }
+    }
+  }
+  return !endedAtZero_;
+}
+
+PathList PlaylistTextReader::finish() {
+  if (bytes_.size() > openLineStart()) ends_.push_back(bytes_.size());
+  // Storage sized for a file that ended early at a 0 gives its slack back.
+  if (bytes_.capacity() - bytes_.size() > bytes_.size() / 8) bytes_.shrink_to_fit();
+  if (ends_.capacity() - ends_.size() > ends_.size() / 4) ends_.shrink_to_fit();
+  return PathList::adopt(std::move(bytes_), std::move(ends_));
+}
+
+PathList parsePlaylistText(std::string_view text) {
+  PlaylistTextReader reader(text.size());
+  reader.feed(text);
+  return reader.finish();
 }
 
 bool writePlaylistText(const PathList& paths, const std::function<bool(std::string_view)>& write) {

@@ -154,5 +154,6 @@ class THeadForm : public forms::Form {
   volume::WaveOut& waveOut_;
   Tinstruction& instruction_;
   std::string executablePath_;
-  bool following_ = false;  // the grip is dragging the window
+  bool following_ = false;           // the grip is dragging the window
+  bool autosaveLeftUnread_ = false;  // the start did not read all of cur.lst
 };

@@ -4,11 +4,14 @@ void THeadForm::FormCreate() {
   setHeight(kCollapsedHeight);
   Engine = std::make_unique<Orvane>(mplayer, list, namefile, status, platform_);
   ChooseVolumeDevice();
-  Engine->LoadPlaylist(AutosavePath());
+  autosaveLeftUnread_ = leftBytesUnread(Engine->LoadPlaylist(AutosavePath()));
 }
 
+// What the start could not read of the autosave (it was locked, unreadable,
+// too large, or ended at a byte 0) is kept as cur.lst.bak before the list is
+// written over it.
 void THeadForm::FormClose() {
   if (!Engine) return;
-  Engine->SavePlaylist(AutosavePath());
+  Engine->SavePlaylist(AutosavePath(), autosaveLeftUnread_);
   Engine.reset();
 }

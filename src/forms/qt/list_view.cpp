@@ -16,8 +16,13 @@ QVariant ListBoxModel::data(const QModelIndex& index, int role) const {
   int row = index.row();
   if (role == Qt::SizeHintRole) return QSize(box_.width(), box_.lineHeight);
   if (role != Qt::DisplayRole || row < 0 || row >= box_.count()) return {};
-  std::string line = box_.line(row);
-  return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+  // Qt paints through here, outside every handler: no error may pass into it.
+  try {
+    std::string line = box_.line(row);
+    return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+  } catch (...) {
+    return {};
+  }
 }
 
 void ListBoxModel::reset() {
