@@ -25,8 +25,20 @@ bool writeAll(int fd, std::string_view text) {
   return true;
 }
 
+// The disk starts on each few megabytes as soon as they are written, so the
+// flush at the end waits for little more than the last of them.
 bool writeAndFlush(int fd, const PathList& paths) {
-  auto write = [fd](std::string_view piece) { return writeAll(fd, piece); };
+  constexpr off_t kFlushStep = 8 << 20;
+  off_t written = 0, started = 0;
+  auto write = [&](std::string_view piece) {
+    if (!writeAll(fd, piece)) return false;
+    written += static_cast<off_t>(piece.size());
+    if (written - started >= kFlushStep) {
+      ::sync_file_range(fd, started, written - started, SYNC_FILE_RANGE_WRITE);
+      started = written;
+    }
+    return true;
+  };
   try {
     return writePlaylistText(paths, write) && ::fsync(fd) == 0;
   } catch (const std::bad_alloc&) {

@@ -1,5 +1,9 @@
 #include "advplayer/playlist_format.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -25,6 +29,18 @@ const char* findLineBreak(const char* p, const char* end) {
   return p;
 }
 
+// The storage of a long list is filled once, front to back: in pages of two
+// megabytes the first touch of its memory costs a five-hundredth of the page
+// faults. The memory is the same; a system without them ignores the advice.
+void preferLargePages(const void* start, size_t bytes) {
+  constexpr size_t kLarge = 4 << 20;
+  if (bytes < kLarge) return;
+  const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  uintptr_t from = (reinterpret_cast<uintptr_t>(start) + page - 1) & ~(page - 1);
+  uintptr_t to = (reinterpret_cast<uintptr_t>(start) + bytes) & ~(page - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
 }  // namespace
 
 void PlaylistTextReader::reserveFor(size_t bytes, bool textGoesOn) {
@@ -39,6 +55,21 @@ void PlaylistTextReader::reserveFor(size_t bytes, bool textGoesOn) {
   } catch (const std::bad_alloc&) {
     bytes_.reserve(bytes);  // the file's size was too much at once; what is read may still fit
   }
+  preferLargePages(bytes_.data(), bytes_.capacity());
+}
+
+void PlaylistTextReader::reserveEntries(size_t consumed) {
+  size_t wanted = std::max<size_t>(1024, 2 * ends_.capacity());
+  // Once the first thousand lines are in: as many more as the rest of the
+  // file holds at their length, and a little over.
+  if (!ends_.empty() && !estimated_ && expected_ > consumed) {
+    estimated_ = true;
+    double perByte = static_cast<double>(ends_.size()) / static_cast<double>(consumed);
+    auto more = static_cast<size_t>(static_cast<double>(expected_ - consumed) * perByte * 1.05);
+    wanted = std::max(wanted, ends_.size() + more);
+  }
+  ends_.reserve(wanted);
+  preferLargePages(ends_.data(), ends_.capacity() * sizeof(size_t));
 }
 
 bool PlaylistTextReader::feed(std::string_view piece) {
@@ -57,6 +88,9 @@ bool PlaylistTextReader::feed(std::string_view piece) {
     const char* lineBreak = findLineBreak(p, end);
     bytes_.append(p, static_cast<size_t>(lineBreak - p));
     if (lineBreak == end) break;  // the line goes on in the next piece
+    if (ends_.size() == ends_.capacity()) {
+      reserveEntries(fed_ + static_cast<size_t>(lineBreak - piece.data()));
+    }
     ends_.push_back(bytes_.size());
     p = lineBreak + 1;
     if (*lineBreak == '\r') {
@@ -67,6 +101,7 @@ bool PlaylistTextReader::feed(std::string_view piece) {
       }
     }
   }
+  fed_ += piece.size();
   return !endedAtZero_;
 }
 

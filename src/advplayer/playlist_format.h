@@ -32,11 +32,14 @@ class PlaylistTextReader {
 
  private:
   void reserveFor(size_t bytes, bool textGoesOn);
+  void reserveEntries(size_t consumed);
   size_t openLineStart() const { return ends_.empty() ? 0 : ends_.back(); }
 
   size_t expected_;
   std::string bytes_;
   std::vector<size_t> ends_;
+  size_t fed_ = 0;  // the bytes of the pieces before this one
+  bool estimated_ = false;
   bool afterCr_ = false;  // the last piece ended in a CR, which an LF may complete
   bool endedAtZero_ = false;
 };
