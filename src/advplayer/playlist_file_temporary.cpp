@@ -95,7 +95,9 @@ void removeIfAbandoned(const std::string& path) {
 
 void removeOldLeftovers(const std::string& target) {
   const std::string folder = folderPart(target);
-  const std::string prefix = "." + namePart(target) + ".";
+  std::string prefix(1, '.');  // built up: GCC 12 warns wrongly about "." + a temporary
+  prefix += namePart(target);
+  prefix += '.';
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
   if (!dir) return;
   while (const dirent* entry = ::readdir(dir.get())) {

@@ -59,13 +59,23 @@ ListBoxView::ListBoxView(ListBox& box, QWidget* parent)
   setPalette(colors);
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { userSelected(); });
+  if (parent) parent->installEventFilter(this);
   syncGeometry();
   model_.reset();
 }
 
+// A view below the window's bottom edge (the playlist panel of a collapsed
+// window) is hidden, so Qt lays out its rows only once they can be seen: for a
+// million rows that is a tenth of a second kept off the start.
 void ListBoxView::syncGeometry() {
   setGeometry(box_.left(), box_.top(), box_.width(), box_.height());
-  setVisible(box_.visible());
+  bool insideWindow = !parentWidget() || box_.top() < parentWidget()->height();
+  setVisible(box_.visible() && insideWindow);
+}
+
+bool ListBoxView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) syncGeometry();
+  return QListView::eventFilter(watched, event);
 }
 
 void ListBoxView::linesReset() {
