@@ -12,6 +12,13 @@ int ListBoxModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : shown_;
 }
 
+// The view asks for every row's index when it lays the rows out: answered
+// here directly, not through the base class's checks and calls back.
+QModelIndex ListBoxModel::index(int row, int column, const QModelIndex& parent) const {
+  bool held = row >= 0 && row < shown_ && column == 0 && !parent.isValid();
+  return held ? createIndex(row, 0) : QModelIndex();
+}
+
 QVariant ListBoxModel::data(const QModelIndex& index, int role) const {
   int row = index.row();
   if (role == Qt::SizeHintRole) return QSize(box_.width(), box_.lineHeight);
