@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "million_playlist.h"
 #include "player_start.h"
 
 namespace {
@@ -21,15 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace player_start;
 
-constexpr int kEntries = 1'000'000;
 constexpr int kRounds = 9;
-
-// Paths of the length and shape a music folder gives, about 60 bytes each.
-std::string pathOf(int i) {
-  return "/home/listener/Music/Artist " + std::to_string(i % 997) + "/Album " +
-         std::to_string(i % 31) + "/" + std::to_string(i % 20 + 1) + " - Track number " +
-         std::to_string(i) + ".mp3";
-}
 
 struct Start {
   const char* name;
@@ -72,13 +65,7 @@ int main(int argc, char** argv) {
       {"empty cur.lst", playerIn(root / "empty", argv[1], [](std::ofstream&) {}), {}},
       {"1,000,000 entries",
        playerIn(root / "million", argv[1],
-                [&](std::ofstream& out) {
-                  for (int i = 0; i < kEntries; ++i) {
-                    std::string path = pathOf(i);
-                    pathBytes += path.size();
-                    out << path << "\r\n";
-                  }
-                }),
+                [&](std::ofstream& out) { pathBytes = million_playlist::writeEntries(out); }),
        {}},
       {"2 GB sparse cur.lst", playerIn(root / "sparse", argv[1], [](std::ofstream&) {}), {}},
   };

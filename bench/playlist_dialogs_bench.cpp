@@ -5,13 +5,11 @@
 // them, the floor a save stands on: writing the same bytes and flushing them.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QListView>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "fakes/fake_media_device.h"
@@ -21,40 +19,12 @@
 #include "forms/qt/image_store.h"
 #include "head/head_form.h"
 #include "instr/instruction.h"
+#include "million_playlist.h"
 
 namespace {
 
-constexpr int kEntries = 1'000'000;
-
-// Paths of the length and shape a music folder gives, about 60 bytes each.
-std::string pathOf(int i) {
-  return "/home/listener/Music/Artist " + std::to_string(i % 997) + "/Album " +
-         std::to_string(i % 31) + "/" + std::to_string(i % 20 + 1) + " - Track number " +
-         std::to_string(i) + ".mp3";
-}
-
-class Folder {
- public:
-  Folder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "orvane-dialogs-bench.XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? pattern : "";
-    std::ofstream out(playlist(), std::ios::binary);
-    for (int i = 0; i < kEntries; ++i) out << pathOf(i) << "\r\n";
-  }
-  ~Folder() { std::filesystem::remove_all(path_); }
-  std::string playlist() const { return path_ + "/big.lst"; }
-  std::string saved() const { return path_ + "/saved.lst"; }
-  std::string executable() const { return path_ + "/orvane"; }
-
- private:
-  std::string path_;
-};
-
-const Folder& folder() {
-  static Folder made;
-  return made;
-}
+using million_playlist::folder;
+using million_playlist::kEntries;
 
 // The main window with its playlist panel open, on screen.
 struct Player {
