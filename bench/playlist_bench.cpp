@@ -3,48 +3,20 @@
 // memory the playlist holds against the bytes of its paths.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "advplayer/orvane.h"
 #include "fakes/fake_media_device.h"
 #include "fakes/fake_platform.h"
 #include "forms/form.h"
+#include "million_playlist.h"
 
 namespace {
 
-constexpr int kEntries = 1'000'000;
-
-// Paths of the length and shape a music folder gives, about 60 bytes each.
-std::string pathOf(int i) {
-  return "/home/listener/Music/Artist " + std::to_string(i % 997) + "/Album " +
-         std::to_string(i % 31) + "/" + std::to_string(i % 20 + 1) + " - Track number " +
-         std::to_string(i) + ".mp3";
-}
-
-class Folder {
- public:
-  Folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvane-bench.XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? pattern : "";
-    std::ofstream out(playlist(), std::ios::binary);
-    for (int i = 0; i < kEntries; ++i) out << pathOf(i) << "\r\n";
-  }
-  ~Folder() { std::filesystem::remove_all(path_); }
-  std::string playlist() const { return path_ + "/big.lst"; }
-  std::string saved() const { return path_ + "/saved.lst"; }
-
- private:
-  std::string path_;
-};
-
-const Folder& folder() {
-  static Folder made;
-  return made;
-}
+using million_playlist::folder;
+using million_playlist::kEntries;
 
 size_t heapInUse() {
   struct mallinfo2 info = mallinfo2();

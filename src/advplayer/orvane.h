@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "advplayer/path_list.h"
+#include "advplayer/playlist_file.h"
 #include "forms/control.h"
 #include "forms/list_box.h"
 #include "forms/platform.h"
@@ -35,9 +36,11 @@ class Orvane {
   void SetShowNumbers(bool show);
   std::string LineText(int index) const;  // the list box line of entry `index`
 
-  // Playlist files.
-  void LoadPlaylist(const std::string& path);
-  void SavePlaylist(const std::string& path);
+  // Playlist files. LoadPlaylist tells how far it could read the file;
+  // SavePlaylist can first keep the old file as a backup, where bytes of it
+  // were never read.
+  PlaylistRead LoadPlaylist(const std::string& path);
+  void SavePlaylist(const std::string& path, bool keepOldAsBackup = false);
 
   // Transport.
   void PlayPressed();

@@ -31,6 +31,9 @@ class PathList {
   void reserve(size_t entries, size_t bytes);
 
   size_t byteSize() const { return bytes_.size(); }  // the paths' bytes, without overhead
+  size_t heldBytes() const {                         // the memory the list holds, slack included
+    return bytes_.capacity() + ends_.capacity() * sizeof(size_t);
+  }
 
  private:
   size_t begin(size_t index) const { return index == 0 ? 0 : ends_[index - 1]; }

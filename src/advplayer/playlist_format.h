@@ -6,15 +6,46 @@
 // long as no path holds a line break or a byte 0.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "advplayer/path_list.h"
 
-// Cuts a file's text into entries. The text's own buffer becomes the list's
-// storage (the line breaks squeezed out), so a large playlist is not copied.
-PathList parsePlaylistText(std::string text);
+// Cuts a text handed over in pieces (as a file is read) into entries. The
+// cost is that of the bytes before the first 0: a piece holding one tells
+// the reader to stop, and the bytes after it are never looked at. The paths
+// go straight into the list's packed storage, so the reader keeps no buffer
+// larger than the list it makes.
+class PlaylistTextReader {
+ public:
+  // `expectedBytes` (the file's size) sizes the storage once, when the text
+  // is known to go on past its first piece.
+  explicit PlaylistTextReader(size_t expectedBytes = 0) : expected_(expectedBytes) {}
+
+  // False once a byte 0 has ended the text: the rest need not be read.
+  bool feed(std::string_view piece);
+  bool endedAtZero() const { return endedAtZero_; }
+  PathList finish();
+
+ private:
+  void reserveFor(size_t bytes, bool textGoesOn);
+  void reserveEntries(size_t consumed);
+  size_t openLineStart() const { return ends_.empty() ? 0 : ends_.back(); }
+
+  size_t expected_;
+  std::string bytes_;
+  std::vector<size_t> ends_;
+  size_t fed_ = 0;  // the bytes of the pieces before this one
+  bool estimated_ = false;
+  bool afterCr_ = false;  // the last piece ended in a CR, which an LF may complete
+  bool endedAtZero_ = false;
+};
+
+// Cuts a whole text into entries.
+PathList parsePlaylistText(std::string_view text);
 
 // Hands the text of `paths` to `write` in pieces of about a megabyte, so a
 // large playlist needs no buffer of its own size; stops when `write` fails.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <utility>
 
 namespace forms {
@@ -30,6 +31,12 @@ void dispatch(const std::function<void()>& handler) noexcept {
   if (!handler) return;
   try {
     handler();
+  } catch (const std::bad_alloc&) {
+    // The library's own text ("std::bad_alloc") tells a person nothing.
+    try {
+      reportError(kOutOfMemoryMessage);
+    } catch (...) {
+    }
   } catch (const std::exception& error) {
     try {
       reportError(error.what());

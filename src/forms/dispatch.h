@@ -18,6 +18,10 @@ ErrorReport setErrorReport(ErrorReport report);
 
 void reportError(const std::string& message);
 
+// What the report says when a handler ran out of memory. The playlist's
+// operations leave the playlist and its files as they were when that happens.
+inline constexpr const char* kOutOfMemoryMessage = "Not enough memory to finish this action.";
+
 void dispatch(const std::function<void()>& handler) noexcept;
 
 }  // namespace forms

@@ -169,6 +169,7 @@ class THeadForm : public forms::Form {
   volume::WaveOut& waveOut_;
   Tinstruction& instruction_;
   std::string autosaveFolder_;  // where cur.lst is read and written
-  bool following_ = false;      // the grip is dragging the window
+  bool following_ = false;           // the grip is dragging the window
+  bool autosaveLeftUnread_ = false;  // the start did not read all of cur.lst
   int32_t shownVolumeLevel_ = -1;
 };

@@ -10,12 +10,15 @@ void THeadForm::FormCreate() {
     playerChanged();
   };
   ChooseVolumeDevice();
-  Engine->LoadPlaylist(AutosavePath());
+  autosaveLeftUnread_ = leftBytesUnread(Engine->LoadPlaylist(AutosavePath()));
 }
 
+// What the start could not read of the autosave (it was locked, unreadable,
+// too large, or ended at a byte 0) is kept as cur.lst.bak before the list is
+// written over it.
 void THeadForm::FormClose() {
   if (!Engine) return;
   autosave::makeFolder(autosaveFolder_);  // the user's data folder may not exist yet
-  Engine->SavePlaylist(AutosavePath());
+  Engine->SavePlaylist(AutosavePath(), autosaveLeftUnread_);
   Engine.reset();
 }

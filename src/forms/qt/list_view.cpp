@@ -12,12 +12,24 @@ int ListBoxModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : shown_;
 }
 
+// The view asks for every row's index when it lays the rows out: answered
+// here directly, not through the base class's checks and calls back.
+QModelIndex ListBoxModel::index(int row, int column, const QModelIndex& parent) const {
+  bool held = row >= 0 && row < shown_ && column == 0 && !parent.isValid();
+  return held ? createIndex(row, 0) : QModelIndex();
+}
+
 QVariant ListBoxModel::data(const QModelIndex& index, int role) const {
   int row = index.row();
   if (role == Qt::SizeHintRole) return QSize(box_.width(), box_.lineHeight);
   if (role != Qt::DisplayRole || row < 0 || row >= box_.count()) return {};
-  std::string line = box_.line(row);
-  return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+  // Qt paints through here, outside every handler: no error may pass into it.
+  try {
+    std::string line = box_.line(row);
+    return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+  } catch (...) {
+    return {};
+  }
 }
 
 void ListBoxModel::reset() {
@@ -54,13 +66,23 @@ ListBoxView::ListBoxView(ListBox& box, QWidget* parent)
   setPalette(colors);
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { userSelected(); });
+  if (parent) parent->installEventFilter(this);
   syncGeometry();
   model_.reset();
 }
 
+// A view below the window's bottom edge (the playlist panel of a collapsed
+// window) is hidden, so Qt lays out its rows only once they can be seen: for a
+// million rows that is a tenth of a second kept off the start.
 void ListBoxView::syncGeometry() {
   setGeometry(box_.left(), box_.top(), box_.width(), box_.height());
-  setVisible(box_.visible());
+  bool insideWindow = !parentWidget() || box_.top() < parentWidget()->height();
+  setVisible(box_.visible() && insideWindow);
+}
+
+bool ListBoxView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) syncGeometry();
+  return QListView::eventFilter(watched, event);
 }
 
 void ListBoxView::linesReset() {

@@ -16,6 +16,7 @@ class ListBoxModel : public QAbstractListModel {
   explicit ListBoxModel(ListBox& box, QObject* parent) : QAbstractListModel(parent), box_(box) {}
 
   int rowCount(const QModelIndex& parent = {}) const override;
+  QModelIndex index(int row, int column = 0, const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 
   void reset();
@@ -37,6 +38,7 @@ class ListBoxView : public QListView {
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void userSelected();

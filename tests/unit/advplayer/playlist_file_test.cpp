@@ -10,6 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <functional>
 
 #include "engine_fixture.h"
@@ -18,7 +21,12 @@
 namespace {
 
 using Lines = std::vector<std::string>;
+using namespace std::string_literals;
 const std::string kOld = "/old/one.mp3\r\n";
+
+std::string folderOf(const std::string& path) {
+  return path.substr(0, path.rfind('/'));
+}
 
 // Runs `action` as the unprivileged user "nobody" and tells whether it
 // returned true.
@@ -67,6 +75,49 @@ class ForeignLock {
  private:
   int fd_;
 };
+
+// Another program that holds a lock on a file for a while: a child process
+// takes it (flock, or a POSIX record lock as lockf takes it), says so, and
+// keeps it until `holdFor` has passed or the test is over.
+class LockingProcess {
+ public:
+  enum Kind { Flock, RecordLock };
+  LockingProcess(const std::string& path, Kind kind, std::chrono::milliseconds holdFor) {
+    int ready[2];
+    EXPECT_EQ(pipe(ready), 0);
+    child_ = fork();
+    if (child_ == 0) {
+      int fd = open(path.c_str(), O_RDWR);
+      bool locked = kind == Flock ? flock(fd, LOCK_EX) == 0 : lockf(fd, F_LOCK, 0) == 0;
+      char said = locked ? '1' : '0';
+      if (write(ready[1], &said, 1) != 1) _exit(1);
+      usleep(static_cast<useconds_t>(holdFor.count() * 1000));
+      _exit(0);
+    }
+    close(ready[1]);
+    char said = 0;
+    EXPECT_EQ(read(ready[0], &said, 1), 1);
+    EXPECT_EQ(said, '1') << "the child took no lock";
+    close(ready[0]);
+  }
+  ~LockingProcess() {
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
+  }
+
+ private:
+  pid_t child_;
+};
+
+ino_t inodeOf(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+void makeOld(const std::string& path) {
+  struct timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
+  utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
 
 class PlaylistFileTest : public EngineTest {
  protected:
@@ -153,6 +204,58 @@ TEST_F(PlaylistFileTest, LoadReadsAFileOtherReadersHold) {
   engine.LoadPlaylist(dir / "shared.lst");
   EXPECT_EQ(paths(), (Lines{"/m/a.mp3", "/x/b.mp3"}));
   EXPECT_TRUE(platform.boxes.empty());
+}
+
+TEST_F(PlaylistFileTest, LoadWaitsAMomentForAnotherProgramsLock) {
+  using std::chrono::milliseconds;
+  struct Case {
+    LockingProcess::Kind kind;
+    milliseconds held;
+    bool read;
+  } cases[] = {
+      {LockingProcess::Flock, milliseconds{600}, true},
+      {LockingProcess::RecordLock, milliseconds{600}, true},
+      {LockingProcess::Flock, milliseconds{5000}, false},
+      {LockingProcess::RecordLock, milliseconds{5000}, false},
+  };
+  writeBytes(dir / "busy.lst", "/x/b.mp3\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " held " + std::to_string(c.held.count()) + " ms");
+    LockingProcess other(dir / "busy.lst", c.kind, c.held);
+    auto started = std::chrono::steady_clock::now();
+    PlaylistFile file = readPlaylistFile(dir / "busy.lst");
+    auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(file.read, c.read ? PlaylistRead::Whole : PlaylistRead::Failed);
+    EXPECT_EQ(file.paths.size(), c.read ? 1u : 0u);
+    if (!c.read) {
+      EXPECT_GE(waited, milliseconds{1900}) << "it gave up before two seconds";
+    }
+  }
+}
+
+TEST_F(PlaylistFileTest, AHugeSparseFileCostsOnlyTheLinesBeforeItsFirstZero) {
+  struct Case {
+    const char* name;
+    std::string start;
+    Lines entries;
+  } cases[] = {
+      {"all zero", "", {}},
+      {"lines, then a hole", "/x/a.mp3\r\n/x/b.mp3\r\n", {"/x/a.mp3", "/x/b.mp3"}},
+      {"a megabyte of lines, then a hole",
+       std::string(1 << 20, 'x') + "\n/x/c.mp3",
+       {std::string(1 << 20, 'x'), "/x/c.mp3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(dir / "sparse.lst", c.start);
+    ASSERT_EQ(truncate((dir / "sparse.lst").c_str(), off_t{2} << 30), 0);
+    PlaylistFile file = readPlaylistFile(dir / "sparse.lst");
+    EXPECT_EQ(file.read, PlaylistRead::CutAtZero);
+    Lines read;
+    for (size_t i = 0; i < file.paths.size(); ++i) read.emplace_back(file.paths[i]);
+    EXPECT_EQ(read, c.entries);
+    EXPECT_LT(file.paths.heldBytes(), c.start.size() * 9 / 8 + 4096) << "a buffer kept its slack";
+  }
 }
 
 TEST_F(PlaylistFileTest, SaveWritesEachEntryWithCrLfAndReadsBack) {
@@ -263,15 +366,11 @@ TEST_F(PlaylistFileTest, SaveOverAReadOnlyFileFails) {
   EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"kept.lst"});
 }
 
-TEST_F(PlaylistFileTest, SaveIntoAReadOnlyFolderFails) {
+TEST_F(PlaylistFileTest, SaveOnAReadOnlyFileSystemFails) {
   std::string folder = dir / "ro";
   Tmpfs disk(folder, "size=64k");
   writeBytes(folder + "/kept.lst", kOld);
-  // An ordinary user meets a folder without write permission; root needs a
-  // read-only file system.
-  bool readOnly =
-      disk.mounted() ? disk.makeReadOnly() : geteuid() != 0 && chmod(folder.c_str(), 0555) == 0;
-  if (!readOnly) GTEST_SKIP() << "cannot mount a tmpfs here";
+  if (!disk.mounted() || !disk.makeReadOnly()) GTEST_SKIP() << "cannot mount a tmpfs here";
   for (const std::string& path : {folder + "/kept.lst", folder + "/new.lst"}) {
     SCOPED_TRACE(path);
     platform.boxes.clear();
@@ -280,7 +379,6 @@ TEST_F(PlaylistFileTest, SaveIntoAReadOnlyFolderFails) {
   }
   EXPECT_EQ(readBytes(folder + "/kept.lst"), kOld);
   EXPECT_EQ(namesIn(folder), std::set<std::string>{"kept.lst"});
-  if (!disk.mounted()) chmod(folder.c_str(), 0755);
 }
 
 TEST_F(PlaylistFileTest, SaveOnAFullDiskFailsAndLeavesNoTemporaryFile) {
@@ -295,6 +393,194 @@ TEST_F(PlaylistFileTest, SaveOnAFullDiskFailsAndLeavesNoTemporaryFile) {
   EXPECT_EQ(readBytes(folder + "/kept.lst"), kOld);
   EXPECT_EQ(namesIn(folder), std::set<std::string>{"kept.lst"});
   EXPECT_EQ(engine.Paths().size(), 2001u);
+}
+
+TEST_F(PlaylistFileTest, SaveTakesOverTheTemporaryFileAKilledSaveLeft) {
+  struct Case {
+    const char* name;
+    bool targetExists;
+    mode_t expectedMode;
+  } cases[] = {
+      {"over an old file", true, 0604},
+      {"as a new file", false, 0640},
+  };
+  mode_t umaskBefore = umask(027);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir / "list.lst");
+    if (c.targetExists) {
+      writeBytes(dir / "list.lst", kOld);
+      chmod((dir / "list.lst").c_str(), 0604);
+    }
+    writeBytes(dir / ".list.lst.tmp", std::string(100000, 'j'));  // cut short by a kill
+    chmod((dir / ".list.lst.tmp").c_str(), 0600);
+    platform.boxes.clear();
+    engine.SavePlaylist(dir / "list.lst");
+    EXPECT_TRUE(platform.boxes.empty());
+    EXPECT_EQ(readBytes(dir / "list.lst"), "/m/a.mp3\r\n");
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"list.lst"});
+    struct stat st;
+    ASSERT_EQ(stat((dir / "list.lst").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.expectedMode);
+  }
+  umask(umaskBefore);
+}
+
+TEST_F(PlaylistFileTest, SaveNeverTouchesATemporaryFileAnotherSaveStillWrites) {
+  writeBytes(dir / "list.lst", kOld);
+  const std::string half(5000, 'h');
+  writeBytes(dir / ".list.lst.tmp", half);
+  LockingProcess otherSave(dir / ".list.lst.tmp", LockingProcess::Flock, std::chrono::seconds{10});
+  engine.SavePlaylist(dir / "list.lst");
+  EXPECT_TRUE(sawOnlySaveFailure(dir / "list.lst"));
+  EXPECT_EQ(readBytes(dir / ".list.lst.tmp"), half);
+  EXPECT_EQ(readBytes(dir / "list.lst"), kOld);
+}
+
+TEST_F(PlaylistFileTest, SaveRemovesTheLeftoversOfEarlierVersionsThatNobodyWrites) {
+  writeBytes(dir / "list.lst", kOld);
+  for (const char* name : {".list.lst.123456789.tmp", ".list.lst.42.tmp", ".list.lst.77.tmp",
+                           ".other.lst.5.tmp", ".list.lst.x1.tmp"}) {
+    writeBytes(dir / name, "half a save");
+    makeOld(dir / name);
+  }
+  writeBytes(dir / ".list.lst.8.tmp", "being written now");
+  LockingProcess stillWriting(dir / ".list.lst.77.tmp", LockingProcess::Flock,
+                              std::chrono::seconds{10});
+  engine.SavePlaylist(dir / "list.lst");
+  EXPECT_TRUE(platform.boxes.empty());
+  EXPECT_EQ(namesIn(dir.path()),
+            (std::set<std::string>{"list.lst", ".list.lst.8.tmp", ".list.lst.77.tmp",
+                                   ".other.lst.5.tmp", ".list.lst.x1.tmp"}));
+}
+
+TEST_F(PlaylistFileTest, SaveRewritesInPlaceWhereNoTemporaryFileCanBeMade) {
+  struct Case {
+    const char* name;
+    std::function<std::string()> prepare;  // returns the path to save to
+    bool asOrdinaryUser;
+  } cases[] = {
+      {"a folder the user may not write",
+       [&] {
+         mkdir((dir / "locked").c_str(), 0755);
+         writeBytes(dir / "locked/cur.lst", kOld);
+         chown((dir / "locked/cur.lst").c_str(), 65534, 65534);
+         return dir / "locked/cur.lst";
+       },
+       true},
+      {"a name too long for a temporary one",
+       [&] {
+         std::string name = dir / (std::string(250, 'n') + ".lst");
+         writeBytes(name, kOld);
+         return name;
+       },
+       false},
+      {"a stranger's file at the temporary name",
+       [&] {
+         writeBytes(dir / "odd.lst", kOld);
+         writeBytes(dir / "victim", "not a playlist");
+         symlink("victim", (dir / ".odd.lst.tmp").c_str());
+         return dir / "odd.lst";
+       },
+       false},
+      {"other hard links",
+       [&] {
+         writeBytes(dir / "linked.lst", kOld);
+         link((dir / "linked.lst").c_str(), (dir / "other-name.lst").c_str());
+         return dir / "linked.lst";
+       },
+       false},
+  };
+  chmod(dir.path().c_str(), 0755);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = c.prepare();
+    std::set<std::string> before = namesIn(folderOf(path));
+    ino_t inode = inodeOf(path);
+    platform.boxes.clear();
+    auto save = [&] {
+      engine.SavePlaylist(path);
+      return platform.boxes.empty();
+    };
+    EXPECT_TRUE(c.asOrdinaryUser ? asOrdinaryUser(save) : save());
+    EXPECT_EQ(readBytes(path), "/m/a.mp3\r\n");
+    EXPECT_EQ(inodeOf(path), inode) << "the file was replaced, not rewritten";
+    EXPECT_EQ(namesIn(folderOf(path)), before);
+  }
+  EXPECT_EQ(readBytes(dir / "other-name.lst"), "/m/a.mp3\r\n");
+  EXPECT_EQ(readBytes(dir / "victim"), "not a playlist");
+}
+
+TEST_F(PlaylistFileTest, AFolderTheUserMayNotWriteTakesNoNewFile) {
+  mkdir((dir / "locked").c_str(), 0755);
+  chmod(dir.path().c_str(), 0755);
+  EXPECT_TRUE(asOrdinaryUser([&] {
+    engine.SavePlaylist(dir / "locked/new.lst");
+    return sawOnlySaveFailure(dir / "locked/new.lst");
+  }));
+  EXPECT_TRUE(namesIn(dir / "locked").empty());
+}
+
+TEST_F(PlaylistFileTest, AFailedRewriteInPlaceIsReportedAsAFailure) {
+  std::string folder = dir / "small";
+  Tmpfs disk(folder, "size=64k");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  writeBytes(folder + "/kept.lst", kOld);
+  link((folder + "/kept.lst").c_str(), (folder + "/link.lst").c_str());
+  engine.AddFiles(Lines(2000, "/a/rather/long/folder/name/for/a/song/file/number/0123456789.mp3"));
+  engine.SavePlaylist(folder + "/kept.lst");
+  EXPECT_TRUE(sawOnlySaveFailure(folder + "/kept.lst"));
+  EXPECT_EQ(namesIn(folder), (std::set<std::string>{"kept.lst", "link.lst"}));
+}
+
+TEST_F(PlaylistFileTest, ABackupKeepsTheOldFileBesideItBeforeTheSave) {
+  struct Case {
+    const char* name;
+    std::function<std::string()> prepare;  // returns the path to save to
+    std::string backup;                    // where the old bytes are kept; "" for none
+  } cases[] = {
+      {"an old file and an older backup",
+       [&] {
+         writeBytes(dir / "cur.lst", "/unread\0bytes\r\n"s);
+         writeBytes(dir / "cur.lst.bak", "an older backup");
+         return dir / "cur.lst";
+       },
+       dir / "cur.lst.bak"},
+      {"no file", [&] { return dir / "new.lst"; }, ""},
+      {"through a link",
+       [&] {
+         mkdir((dir / "real").c_str(), 0755);
+         writeBytes(dir / "real/list.lst", "/unread\0bytes\r\n"s);
+         symlink("real/list.lst", (dir / "link.lst").c_str());
+         return dir / "link.lst";
+       },
+       dir / "real/list.lst.bak"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.boxes.clear();
+    std::string path = c.prepare();
+    engine.SavePlaylist(path, true);
+    EXPECT_TRUE(platform.boxes.empty());
+    EXPECT_EQ(readBytes(path), "/m/a.mp3\r\n");
+    if (!c.backup.empty()) {
+      EXPECT_EQ(readBytes(c.backup), "/unread\0bytes\r\n"s);
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "new.lst.bak"));
+}
+
+TEST_F(PlaylistFileTest, WithoutARoomForTheBackupTheOldFileIsNotWrittenOver) {
+  mkdir((dir / "locked").c_str(), 0755);
+  writeBytes(dir / "locked/cur.lst", kOld);
+  chown((dir / "locked/cur.lst").c_str(), 65534, 65534);
+  chmod(dir.path().c_str(), 0755);
+  EXPECT_TRUE(asOrdinaryUser([&] {
+    engine.SavePlaylist(dir / "locked/cur.lst", true);
+    return sawOnlySaveFailure(dir / "locked/cur.lst");
+  }));
+  EXPECT_EQ(readBytes(dir / "locked/cur.lst"), kOld);
+  EXPECT_EQ(namesIn(dir / "locked"), std::set<std::string>{"cur.lst"});
 }
 
 }  // namespace

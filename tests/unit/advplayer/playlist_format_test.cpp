@@ -20,33 +20,62 @@ struct ReadCase {
   Entries entries;
 };
 
+const ReadCase kReadCases[] = {
+    {"crlf", "a\r\nb\r\nc\r\n", {"a", "b", "c"}},
+    {"cr only", "a\rb\rc\r", {"a", "b", "c"}},
+    {"lf only", "a\nb\nc\n", {"a", "b", "c"}},
+    {"mixed endings", "/x/a.mp3\r\n/x/b.mp3\r/x/c.mp3\n", {"/x/a.mp3", "/x/b.mp3", "/x/c.mp3"}},
+    {"lf cr ends an empty line", "a\n\rb", {"a", "", "b"}},
+    {"cr cr lf", "a\r\r\nb", {"a", "", "b"}},
+    {"trailing double break", "a\r\n\r\n", {"a", ""}},
+    {"no final break", "a\r\nb", {"a", "b"}},
+    {"only a break", "\r\n", {""}},
+    {"empty file", "", {}},
+    {"zero mid-line", "a\r\nbc\0de\r\nf"s, {"a", "bc"}},
+    {"zero at line start", "a\r\n\0b\r\n"s, {"a"}},
+    {"zero after a cr", "a\r\0\nb"s, {"a"}},
+    {"zero first", "\0a\r\n"s, {}},
+    {"no trimming", " a \t\r\n;b\r\n", {" a \t", ";b"}},
+    {"binary junk", "\xff\xfe\x01\x7f\x1b\r\n\x80\t\xc3"s, {"\xff\xfe\x01\x7f\x1b", "\x80\t\xc3"}},
+    {"lines longer than a block of sixteen",
+     "/a/rather/long/folder/name/1.mp3\r\n/a/rather/long/folder/name/2.mp3\n"
+     "/a/rather/long/folder/name/3.mp3",
+     {"/a/rather/long/folder/name/1.mp3", "/a/rather/long/folder/name/2.mp3",
+      "/a/rather/long/folder/name/3.mp3"}},
+};
+
+bool hasZero(const std::string& bytes) {
+  return bytes.find('\0') != std::string::npos;
+}
+
 TEST(PlaylistFormat, ReadingCutsLinesAtCrLfAndCrLfAndStopsAtZero) {
-  const ReadCase cases[] = {
-      {"crlf", "a\r\nb\r\nc\r\n", {"a", "b", "c"}},
-      {"cr only", "a\rb\rc\r", {"a", "b", "c"}},
-      {"lf only", "a\nb\nc\n", {"a", "b", "c"}},
-      {"mixed endings", "/x/a.mp3\r\n/x/b.mp3\r/x/c.mp3\n", {"/x/a.mp3", "/x/b.mp3", "/x/c.mp3"}},
-      {"lf cr ends an empty line", "a\n\rb", {"a", "", "b"}},
-      {"cr cr lf", "a\r\r\nb", {"a", "", "b"}},
-      {"trailing double break", "a\r\n\r\n", {"a", ""}},
-      {"no final break", "a\r\nb", {"a", "b"}},
-      {"only a break", "\r\n", {""}},
-      {"empty file", "", {}},
-      {"zero mid-line", "a\r\nbc\0de\r\nf"s, {"a", "bc"}},
-      {"zero at line start", "a\r\n\0b\r\n"s, {"a"}},
-      {"zero first", "\0a\r\n"s, {}},
-      {"no trimming", " a \t\r\n;b\r\n", {" a \t", ";b"}},
-      {"binary junk",
-       "\xff\xfe\x01\x7f\x1b\r\n\x80\t\xc3"s,
-       {"\xff\xfe\x01\x7f\x1b", "\x80\t\xc3"}},
-  };
   TempDir dir;
-  for (const ReadCase& c : cases) {
+  for (const ReadCase& c : kReadCases) {
     SCOPED_TRACE(c.name);
     writeBytes(dir / "in.lst", c.bytes);
-    std::optional<PathList> read = readPlaylistFile(dir / "in.lst");
-    ASSERT_TRUE(read);
-    EXPECT_EQ(entriesOf(*read), c.entries);
+    PlaylistFile read = readPlaylistFile(dir / "in.lst");
+    EXPECT_EQ(read.read, hasZero(c.bytes) ? PlaylistRead::CutAtZero : PlaylistRead::Whole);
+    EXPECT_EQ(entriesOf(read.paths), c.entries);
+  }
+}
+
+// A file arrives in pieces of whatever size the reads return: a CR LF, a
+// line or a byte 0 split between two pieces must read as if it came whole.
+TEST(PlaylistFormat, ReadingInPiecesGivesTheSameEntriesWhereverThePiecesSplit) {
+  for (const ReadCase& c : kReadCases) {
+    for (size_t split = 0; split <= c.bytes.size(); ++split) {
+      SCOPED_TRACE(std::string(c.name) + " split at " + std::to_string(split));
+      PlaylistTextReader reader(c.bytes.size());
+      std::string_view text = c.bytes;
+      bool goesOn = reader.feed(text.substr(0, split));
+      if (goesOn) reader.feed(text.substr(split));
+      EXPECT_EQ(goesOn, c.bytes.find('\0') >= split);
+      EXPECT_EQ(reader.endedAtZero(), hasZero(c.bytes));
+      EXPECT_EQ(entriesOf(reader.finish()), c.entries);
+    }
+    PlaylistTextReader bytewise;
+    for (char byte : c.bytes) bytewise.feed(std::string_view(&byte, 1));
+    EXPECT_EQ(entriesOf(bytewise.finish()), c.entries) << c.name << " a byte at a time";
   }
 }
 
@@ -54,9 +83,9 @@ TEST(PlaylistFormat, ReadingTakesAMegabyteLineWhole) {
   TempDir dir;
   std::string longPath = "/" + std::string(1 << 20, 'x');
   writeBytes(dir / "long.lst", "/a\r\n" + longPath + "\r\n/b");
-  std::optional<PathList> read = readPlaylistFile(dir / "long.lst");
-  ASSERT_TRUE(read);
-  EXPECT_EQ(entriesOf(*read), (Entries{"/a", longPath, "/b"}));
+  PlaylistFile read = readPlaylistFile(dir / "long.lst");
+  EXPECT_EQ(read.read, PlaylistRead::Whole);
+  EXPECT_EQ(entriesOf(read.paths), (Entries{"/a", longPath, "/b"}));
 }
 
 std::string textOf(const PathList& paths) {

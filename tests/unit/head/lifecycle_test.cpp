@@ -21,7 +21,36 @@ TEST_F(HeadTest, TheFirstStartReportsTheMissingPlaylistOnceAndCloseWritesIt) {
   EXPECT_EQ(host.closedCount, 1);
   EXPECT_TRUE(std::filesystem::exists(folder + "/cur.lst"));
   EXPECT_EQ(readFile(folder + "/cur.lst"), "");
+  EXPECT_FALSE(std::filesystem::exists(folder + "/cur.lst.bak")) << "there was nothing to keep";
   EXPECT_EQ(head->Engine, nullptr);
+}
+
+TEST_F(HeadTest, WhatTheStartCouldNotReadIsKeptAsABackupAtClose) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string bytes;    // of cur.lst at the start
+    std::string written;  // cur.lst after the close
+    bool backup;
+  } cases[] = {
+      {"read whole", "/a.mp3\r\n", "/a.mp3\r\n", false},
+      {"cut at a zero", "/a.mp3\r\n/b\0/c.mp3\r\n"s, "/a.mp3\r\n/b\r\n", true},
+      {"a zero first", "\0/a.mp3\r\n"s, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(folder + "/cur.lst.bak");
+    writeFile(folder + "/cur.lst", c.bytes);
+    platform.boxes.clear();
+    create();
+    EXPECT_TRUE(platform.boxes.empty());
+    head->close();
+    EXPECT_EQ(readFile(folder + "/cur.lst"), c.written);
+    EXPECT_EQ(std::filesystem::exists(folder + "/cur.lst.bak"), c.backup);
+    if (c.backup) {
+      EXPECT_EQ(readFile(folder + "/cur.lst.bak"), c.bytes);
+    }
+  }
 }
 
 TEST_F(HeadTest, TheAutosaveLivesBesideTheExecutableNotInTheWorkingFolder) {

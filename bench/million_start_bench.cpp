@@ -1,0 +1,101 @@
+// The start with a long playlist: from starting the executable to its main
+// window mapped, with a 1,000,000-entry cur.lst (70 MB) against an empty one
+// and a 2 GB sparse one, in alternating rounds (each start in a folder of its
+// own, so the rounds differ only in cur.lst). Then the memory the million
+// entries add to the started player, against the bytes of their paths.
+//
+// Usage: million_start_bench PATH-TO-ORVANE   (needs DISPLAY)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "million_playlist.h"
+#include "player_start.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace player_start;
+
+constexpr int kRounds = 9;
+
+struct Start {
+  const char* name;
+  std::string binary;
+  std::vector<double> times;
+  long residentKb = 0;
+};
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The player, copied into a folder of its own beside a cur.lst made by `fill`.
+template <typename Fill>
+std::string playerIn(const fs::path& folder, const std::string& original, Fill fill) {
+  fs::create_directories(folder);
+  fs::copy_file(original, folder / "orvane", fs::copy_options::overwrite_existing);
+  std::ofstream cur(folder / "cur.lst", std::ios::binary);
+  fill(cur);
+  cur.close();
+  return folder / "orvane";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s PATH-TO-ORVANE\n", argv[0]);
+    return 2;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::fprintf(stderr, "no X display\n");
+    return 1;
+  }
+  fs::path root = fs::temp_directory_path() / "orvane-million-start-bench";
+  size_t pathBytes = 0;
+  Start starts[] = {
+      {"empty cur.lst", playerIn(root / "empty", argv[1], [](std::ofstream&) {}), {}},
+      {"1,000,000 entries",
+       playerIn(root / "million", argv[1],
+                [&](std::ofstream& out) { pathBytes = million_playlist::writeEntries(out); }),
+       {}},
+      {"2 GB sparse cur.lst", playerIn(root / "sparse", argv[1], [](std::ofstream&) {}), {}},
+  };
+  fs::resize_file(root / "sparse" / "cur.lst", uintmax_t{2} << 30);
+
+  for (int round = 0; round < kRounds; ++round) {
+    for (Start& start : starts) {
+      pid_t pid = 0;
+      start.times.push_back(millisecondsToMap(display, start.binary, pid));
+      if (round == 0) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        start.residentKb = residentKilobytes(pid);
+      }
+      stopPlayer(pid);
+    }
+  }
+
+  double empty = median(starts[0].times);
+  for (const Start& start : starts) {
+    std::printf(
+        "start to mapped window, %s: median %.0f ms (min %.0f, max %.0f), %.2fx empty; "
+        "resident %.1f MB\n",
+        start.name, median(start.times), *std::min_element(start.times.begin(), start.times.end()),
+        *std::max_element(start.times.begin(), start.times.end()), median(start.times) / empty,
+        start.residentKb / 1024.0);
+  }
+  double added = (starts[1].residentKb - starts[0].residentKb) * 1024.0;
+  std::printf("memory the million entries add: %.1f MB for %.1f MB of paths (%.2fx)\n", added / 1e6,
+              pathBytes / 1e6, added / static_cast<double>(pathBytes));
+  fs::remove_all(root);
+  XCloseDisplay(display);
+  return 0;
+}

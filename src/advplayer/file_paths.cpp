@@ -1,0 +1,41 @@
+#include "advplayer/file_paths.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "advplayer/file_descriptor.h"
+
+std::string folderPart(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string namePart(const std::string& path) {
+  return path.substr(path.rfind('/') + 1);
+}
+
+std::string resolveLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string link(static_cast<size_t>(st.st_size) + 1, '\0');
+    ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+    if (length < 0 || static_cast<size_t>(length) >= link.size()) return "";
+    link.resize(static_cast<size_t>(length));
+    path = link.front() == '/' ? link : folderPart(path) + "/" + link;
+  }
+  return "";
+}
+
+bool syncFolderOf(const std::string& path) {
+  FileDescriptor folder(
+      ::open(folderPart(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
+  // A folder that may be written but not read cannot be opened to flush it;
+  // some file systems have nothing to flush for a folder.
+  if (!folder.valid()) return true;
+  return ::fsync(folder.get()) == 0 || errno == EINVAL;
+}
