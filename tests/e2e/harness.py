@@ -196,6 +196,8 @@ class Player:
     that device pixel ratio (QT_SCALE_FACTOR); its zones' points are then in
     device pixels, as the X server has them."""
 
+    scale = 1  # also for players that a test starts in its own way
+
     def __init__(self, cur_lst=None, answer_first_box=True, scale=None, env=None):
         self.folder = tempfile.mkdtemp(prefix="orvane-e2e-")
         self.binary = os.path.join(self.folder, "orvane")
