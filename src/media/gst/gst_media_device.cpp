@@ -111,7 +111,10 @@ void GstMediaDevice::preroll() {
   if (settled == BusBridge::Settled::Failed && why.empty()) why = "refused";
   if (settled == BusBridge::Settled::TimedOut) why = "not ready in time";
   if (why.empty() && !hasSoundOrPicture(playbin_)) why = "neither sound nor picture";
-  if (why.empty()) return;
+  if (why.empty()) {
+    prerolledAt_ = std::chrono::steady_clock::now();
+    return;
+  }
   closePipeline();
   throw EMCIDeviceError("cannot open \"" + FileName + "\": " + why);
 }

@@ -58,6 +58,7 @@ class GstMediaDevice final : public MediaDevice {
   void preroll();
   void closePipeline();
   void pauseAndWait();
+  void letTheSoundStreamSettle();
   bool seekAndWait(int32_t position);
   void onBusEvent(BusEvent event, uint64_t epoch);
   void ranOut(uint64_t epoch);
@@ -76,7 +77,8 @@ class GstMediaDevice final : public MediaDevice {
   Mode mode_ = ModeNotReady;
   uint64_t openedEpoch_ = 0;  // bus work from before it belongs to an older file
   int32_t length_ = 0;
-  int32_t lastPosition_ = 0;  // served when a query cannot answer
+  int32_t lastPosition_ = 0;                             // served when a query cannot answer
+  std::chrono::steady_clock::time_point prerolledAt_{};  // when the sound stream was made
   bool parkedAtEnd_ = false;  // sought to the length: reads the length until played
   bool broken_ = false;       // failed while open: stopped, refuses to play
 };

@@ -18,6 +18,12 @@ namespace {
 
 constexpr std::chrono::milliseconds kStateBound{2000};
 
+// A sound server's stream made moments ago drops what is written to it in its
+// first few tens of milliseconds (PulseAudio 16: 15 to 40 ms of an entry's
+// start went missing). Sound handed to it no sooner than this after it was
+// made plays from its first sample.
+constexpr std::chrono::milliseconds kFreshStreamSettle{60};
+
 }  // namespace
 
 bool GstMediaDevice::atEnd() const {
@@ -41,6 +47,7 @@ void GstMediaDevice::DevicePlay() {
   // A play given while playing, just as the entry ran out, has nothing left:
   // its end of stream came under the old epoch, so it reports now.
   bool over = bus_->advance(flushed);
+  letTheSoundStreamSettle();
   if (over || gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     mode_ = ModeStopped;
     report_->cutShort();
@@ -80,6 +87,15 @@ void GstMediaDevice::DeviceSeek(int32_t position) {
   parkedAtEnd_ = target >= length;
   bool flushed = !parkedAtEnd_ && seekAndWait(target);
   bus_->advance(flushed);
+}
+
+// The pipeline's delay puts the first sound that far after the play: the time
+// the stream still needs, none once it has settled.
+void GstMediaDevice::letTheSoundStreamSettle() {
+  auto age = std::chrono::steady_clock::now() - prerolledAt_;
+  auto wait = std::max(std::chrono::steady_clock::duration::zero(), kFreshStreamSettle - age);
+  gst_pipeline_set_delay(GST_PIPELINE(playbin_),
+                         std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count());
 }
 
 void GstMediaDevice::pauseAndWait() {
