@@ -127,7 +127,8 @@ void GstMediaDevice::preroll() {
   if (settled == BusBridge::Settled::TimedOut) why = "not ready in time";
   if (why.empty() && !hasSoundOrPicture(playbin_)) why = "neither sound nor picture";
   if (why.empty()) {
-    prerolledAt_ = std::chrono::steady_clock::now();
+    auto now = std::chrono::steady_clock::now();
+    settledAt_ = soundGoesToAServer(playbin_) ? now + kFreshStreamSettle : now;
     return;
   }
   closePipeline();

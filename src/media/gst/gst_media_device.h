@@ -77,8 +77,13 @@ class GstMediaDevice final : public MediaDevice {
   Mode mode_ = ModeNotReady;
   uint64_t openedEpoch_ = 0;  // bus work from before it belongs to an older file
   int32_t length_ = 0;
-  int32_t lastPosition_ = 0;                             // served when a query cannot answer
-  std::chrono::steady_clock::time_point prerolledAt_{};  // when the sound stream was made
+  int32_t lastPosition_ = 0;  // served when a query cannot answer
+  // A sound server's stream made moments ago drops what is written to it in
+  // its first few tens of milliseconds (PulseAudio 16: 15 to 40 ms of an
+  // entry's start went missing). Sound handed to it no sooner than this after
+  // it was made plays from its first sample.
+  static constexpr std::chrono::milliseconds kFreshStreamSettle{60};
+  std::chrono::steady_clock::time_point settledAt_{};  // the sound stream takes all from then
   bool parkedAtEnd_ = false;  // sought to the length: reads the length until played
   bool broken_ = false;       // failed while open: stopped, refuses to play
 };

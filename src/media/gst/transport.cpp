@@ -18,12 +18,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kStateBound{2000};
 
-// A sound server's stream made moments ago drops what is written to it in its
-// first few tens of milliseconds (PulseAudio 16: 15 to 40 ms of an entry's
-// start went missing). Sound handed to it no sooner than this after it was
-// made plays from its first sample.
-constexpr std::chrono::milliseconds kFreshStreamSettle{60};
-
 }  // namespace
 
 bool GstMediaDevice::atEnd() const {
@@ -92,8 +86,8 @@ void GstMediaDevice::DeviceSeek(int32_t position) {
 // The pipeline's delay puts the first sound that far after the play: the time
 // the stream still needs, none once it has settled.
 void GstMediaDevice::letTheSoundStreamSettle() {
-  auto age = std::chrono::steady_clock::now() - prerolledAt_;
-  auto wait = std::max(std::chrono::steady_clock::duration::zero(), kFreshStreamSettle - age);
+  auto wait = std::max(std::chrono::steady_clock::duration::zero(),
+                       settledAt_ - std::chrono::steady_clock::now());
   gst_pipeline_set_delay(GST_PIPELINE(playbin_),
                          std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count());
 }
