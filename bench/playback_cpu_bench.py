@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""CPU of the whole player while it plays an MP3, beside GStreamer alone.
+"""CPU and memory of the whole player while it plays an MP3, beside GStreamer alone.
 
 Makes a 60 s MP3 and, in each round, plays it twice at once to the same
 sound server: with gst-launch-1.0's playbin, and with the player (a cur.lst
@@ -7,7 +7,8 @@ naming it, Play clicked). perf counts both processes' CPU time over the same
 stretch of playing, so whatever else the machine does falls on both alike.
 Both take a fraction of a percent of a core, and GStreamer's own threads
 vary from round to round, so the verdict is the median of the rounds'
-ratios. Needs DISPLAY and a sound server (tools/bench starts both).
+ratios. The player's resident memory is read at the end of each stretch
+(bound 60 MB). Needs DISPLAY and a sound server (tools/bench starts both).
 """
 
 import os
@@ -22,6 +23,7 @@ BINARY = sys.argv[1] if len(sys.argv) > 1 else "build/orvane"
 SECONDS = 20
 ROUNDS = 7
 BOUND = 1.3
+RESIDENT_BOUND_MB = 60
 PLAY_ZONE = (444 + 302, 5 + 87)  # the Play zone of the window at its first place
 
 
@@ -52,6 +54,14 @@ def counted(perf, pid):
     return total, main
 
 
+def resident_mb(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    return 0.0
+
+
 def window_of(pid):
     out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
                          capture_output=True, text=True).stdout.split()
@@ -78,10 +88,11 @@ def one_round(folder, mp3):
     perfs = start_counting(player.pid), start_counting(alone.pid)
     (player_ms, main_ms), (alone_ms, _) = counted(perfs[0], player.pid), counted(perfs[1],
                                                                                alone.pid)
+    resident = resident_mb(player.pid)
     for process in (player, alone):
         process.terminate()
         process.wait()
-    return alone_ms, player_ms, main_ms
+    return alone_ms, player_ms, main_ms, resident
 
 
 def main():
@@ -94,17 +105,21 @@ def main():
     with open(os.path.join(folder, "cur.lst"), "wb") as f:
         f.write(mp3.encode() + b"\r\n")
 
-    ratios = []
+    ratios, residents = [], []
     print(f"CPU time over {SECONDS} s of playing, both at once "
           "(GStreamer alone | the whole player, of it the window's thread):")
     for _ in range(ROUNDS):
-        alone_ms, player_ms, main_ms = one_round(folder, mp3)
+        alone_ms, player_ms, main_ms, resident = one_round(folder, mp3)
+        residents.append(resident)
         ratio = player_ms / alone_ms if alone_ms > 0 else float("inf")
         ratios.append(ratio)
-        print(f"  {alone_ms:7.1f} ms | {player_ms:7.1f} ms, {main_ms:6.1f} ms  ratio {ratio:.2f}")
+        print(f"  {alone_ms:7.1f} ms | {player_ms:7.1f} ms, {main_ms:6.1f} ms  ratio {ratio:.2f}, resident {resident:.1f} MB")
     shutil.rmtree(folder)
     median = statistics.median(ratios)
     print(f"median ratio {median:.2f} (bound {BOUND}): {'met' if median <= BOUND else 'NOT met'}")
+    most = max(residents)
+    print(f"resident memory while playing: at most {most:.1f} MB (bound {RESIDENT_BOUND_MB} MB): "
+          f"{'met' if most < RESIDENT_BOUND_MB else 'NOT met'}")
 
 
 if __name__ == "__main__":

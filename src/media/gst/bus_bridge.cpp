@@ -2,6 +2,7 @@
 
 #include <gst/gst.h>
 
+#include <thread>
 #include <utility>
 
 namespace media {
@@ -53,9 +54,15 @@ void BusBridge::popAll() {
 void BusBridge::take(GstMessage* message) {
   unread_.store(true, std::memory_order_relaxed);
   switch (GST_MESSAGE_TYPE(message)) {
-    case GST_MESSAGE_EOS:
-      post(BusEvent::RanOut, file([this] { atEnd_ = true; }));
+    case GST_MESSAGE_EOS: {
+      uint64_t epoch = file([this] { atEnd_ = true; });
+      // The sink says the last sample has played by a clock that a sound
+      // server's stream interpolates, a few milliseconds ahead now and then:
+      // the stream keeps what it still holds only while it plays on.
+      std::this_thread::sleep_for(kLastSoundMargin);
+      post(BusEvent::RanOut, epoch);
       break;
+    }
     case GST_MESSAGE_ERROR: {
       std::string text = errorText(message);
       post(BusEvent::Failed, file([&] {

@@ -72,6 +72,9 @@ class BusBridge {
   // Called by the sync handler, on the thread that posted the message.
   void take(GstMessage* message);
 
+  // How long after the end of the stream the work for it is posted.
+  static constexpr std::chrono::milliseconds kLastSoundMargin{20};
+
  private:
   // Applies a change under the lock, wakes the waiters, returns the epoch.
   uint64_t file(const std::function<void()>& change);

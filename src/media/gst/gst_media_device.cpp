@@ -20,6 +20,20 @@ void initGStreamer() {
   throw EMCIDeviceError("GStreamer: " + text);
 }
 
+// Debian ranks both MP3 decoders alike (marginal), and the tie goes by name to
+// libav's, which maps libavcodec, libavfilter, libavformat and what they link
+// (speech synthesis voices, SVG, video encoders, TLS): some 30 MB resident
+// for a sound file. mpg123 decodes MPEG audio (layers 1 to 3) on its own.
+// libav stays for the kinds that only it decodes.
+void preferLeanDecoders() {
+  for (const char* name : {"mpg123audiodec"}) {
+    GstElementFactory* factory = gst_element_factory_find(name);
+    if (factory == nullptr) continue;
+    gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(factory), GST_RANK_PRIMARY);
+    gst_object_unref(factory);
+  }
+}
+
 // A playlist line is always a file name: "http://x" and "file:///y" name
 // files in the working folder like any other relative path.
 std::string fileUri(const std::string& fileName) {
@@ -45,6 +59,7 @@ bool hasSoundOrPicture(GstElement* playbin) {
 GstMediaDevice::GstMediaDevice(PostFunction post, GstMediaOptions options)
     : options_(std::move(options)) {
   initGStreamer();
+  preferLeanDecoders();
   playbin_ = gst_element_factory_make("playbin", nullptr);
   if (playbin_ == nullptr) throw EMCIDeviceError("GStreamer has no playbin");
   gst_object_ref_sink(playbin_);
@@ -111,7 +126,11 @@ void GstMediaDevice::preroll() {
   if (settled == BusBridge::Settled::Failed && why.empty()) why = "refused";
   if (settled == BusBridge::Settled::TimedOut) why = "not ready in time";
   if (why.empty() && !hasSoundOrPicture(playbin_)) why = "neither sound nor picture";
-  if (why.empty()) return;
+  if (why.empty()) {
+    auto now = std::chrono::steady_clock::now();
+    settledAt_ = soundGoesToAServer(playbin_) ? now + kFreshStreamSettle : now;
+    return;
+  }
   closePipeline();
   throw EMCIDeviceError("cannot open \"" + FileName + "\": " + why);
 }

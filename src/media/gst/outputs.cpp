@@ -45,4 +45,32 @@ GstElement* makeVideoSink(bool windowAllowed) {
   return clockedFakeSink();
 }
 
+GstElement* soundSinkOf(GstElement* playbin) {
+  GstElement* element = nullptr;
+  g_object_get(playbin, "audio-sink", &element, nullptr);
+  while (element != nullptr && GST_IS_BIN(element)) {
+    GstIterator* sinks = gst_bin_iterate_sinks(GST_BIN(element));
+    GValue item = G_VALUE_INIT;
+    GstElement* inner = nullptr;
+    if (gst_iterator_next(sinks, &item) == GST_ITERATOR_OK)
+      inner = GST_ELEMENT(gst_object_ref(g_value_get_object(&item)));
+    g_value_unset(&item);
+    gst_iterator_free(sinks);
+    gst_object_unref(element);
+    element = inner;
+  }
+  return element;
+}
+
+bool soundGoesToAServer(GstElement* playbin) {
+  GstElement* sink = soundSinkOf(playbin);
+  if (sink == nullptr) return false;
+  GstElementFactory* factory = gst_element_get_factory(sink);
+  bool server =
+      factory != nullptr &&
+      std::string(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory))) == "pulsesink";
+  gst_object_unref(sink);
+  return server;
+}
+
 }  // namespace media

@@ -19,4 +19,13 @@ GstElement* makeAudioSink(const std::string& description);
 // picture is dropped, the sound plays and the entry keeps its real length).
 GstElement* makeVideoSink(bool windowAllowed);
 
+// The element at the bottom of the sound output, with a reference, or null:
+// the output given to the playbin may be a bin (autoaudiosink, or a described
+// chain) holding it.
+GstElement* soundSinkOf(GstElement* playbin);
+
+// Whether the sound goes to a sound server's stream (PulseAudio's, or
+// PipeWire's through its pulse server), once the file is open.
+bool soundGoesToAServer(GstElement* playbin);
+
 }  // namespace media

@@ -13,6 +13,7 @@
 
 #include "media/gst/bus_bridge.h"
 #include "media/gst/gst_media_device.h"
+#include "media/gst/outputs.h"
 
 namespace media {
 
@@ -54,25 +55,6 @@ std::optional<int32_t> estimateLengthMs(GstElement* pipeline) {
   return toMs(ns);
 }
 
-// The element at the bottom of the sound output: the output given to the
-// playbin may be a bin (autoaudiosink, or a described chain) holding it.
-GstElement* soundSink(GstElement* playbin) {
-  GstElement* element = nullptr;
-  g_object_get(playbin, "audio-sink", &element, nullptr);
-  while (element != nullptr && GST_IS_BIN(element)) {
-    GstIterator* sinks = gst_bin_iterate_sinks(GST_BIN(element));
-    GValue item = G_VALUE_INIT;
-    GstElement* inner = nullptr;
-    if (gst_iterator_next(sinks, &item) == GST_ITERATOR_OK)
-      inner = GST_ELEMENT(gst_object_ref(g_value_get_object(&item)));
-    g_value_unset(&item);
-    gst_iterator_free(sinks);
-    gst_object_unref(element);
-    element = inner;
-  }
-  return element;
-}
-
 }  // namespace
 
 PositionSource::PositionSource(GstElement* playbin)
@@ -88,7 +70,7 @@ void PositionSource::follow() {
   restart();
   gint audio = 0, video = 0;
   g_object_get(playbin_, "n-audio", &audio, "n-video", &video, nullptr);
-  if (audio > 0 && video == 0) sink_ = soundSink(playbin_);
+  if (audio > 0 && video == 0) sink_ = soundSinkOf(playbin_);
 }
 
 void PositionSource::forget() {

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "commands.h"
 #include "device_test.h"
 #include "test_media.h"
 
@@ -20,20 +21,6 @@ using media::ModeStopped;
 using std::chrono::steady_clock;
 
 namespace {
-
-std::string output(const std::string& command) {
-  std::string text;
-  if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
-    pclose(pipe);
-  }
-  return text;
-}
-
-bool succeeds(const std::string& command) {
-  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 // Checks now and then (the checks start programs) while the queue is pumped.
 bool eventually(UiQueue& ui, const std::function<bool()>& check,

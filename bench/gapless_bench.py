@@ -1,0 +1,192 @@
+#!/usr/bin/env python3
+"""How entries meet, as a user hears them: the sink's monitor, recorded.
+
+Two 2.000 s tones (WAV, 44.1 kHz stereo, cosines, so that the first sample
+is a crest and a lost start shows) are the player's whole playlist; Play is
+clicked and `parec -d SINK.monitor` records what the sound server mixed
+while the player goes through them and, with Repeat All on, round again.
+For each entry heard the figures are: the samples missing at its start and
+at its end, and the silence before the next. The bound: every entry whole,
+at most 5 ms of silence between entries. Also run for two MP3s (the
+encoder's own delay and padding are the decoder's to remove; their figures
+are shown, not judged). Needs DISPLAY and a sound server with the null sink
+(tools/bench starts both).
+"""
+
+import array
+import math
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+import wave
+
+BINARY = sys.argv[1] if len(sys.argv) > 1 else "build/orvane"
+SINK = os.environ.get("ORVANE_SINK", "orvane_test")
+RATE = 44100
+FRAMES = 2 * RATE  # 2.000 s
+AMPLITUDE = 8000
+PERIODS = (100, 50)  # samples per period: 441 Hz and 882 Hz, crests at both ends
+ROUNDS = 3
+GAP_BOUND_MS = 5.0
+PLAY_ZONE = (444 + 302, 5 + 87)  # the Play zone of the window at its first place
+
+
+def tone(period):
+    return [round(AMPLITUDE * math.cos(2 * math.pi * n / period)) for n in range(FRAMES)]
+
+
+def write_wav(path, samples):
+    frames = array.array("h")
+    for s in samples:
+        frames.extend((s, s))
+    with wave.open(path, "wb") as out:
+        out.setnchannels(2)
+        out.setsampwidth(2)
+        out.setframerate(RATE)
+        out.writeframes(frames.tobytes())
+
+
+def write_mp3(path, wav):
+    subprocess.run(["gst-launch-1.0", "-q", "filesrc", f"location={wav}", "!", "wavparse", "!",
+                    "audioconvert", "!", "lamemp3enc", "target=bitrate", "bitrate=192", "!",
+                    "xingmux", "!", "filesink", f"location={path}"], check=True)
+
+
+def window_of(pid):
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                         capture_output=True, text=True).stdout.split()
+    return out[0] if out else None
+
+
+def record(folder, seconds):
+    """The monitor's samples (left channel) over `seconds` of the player playing."""
+    raw = os.path.join(folder, "monitor.raw")
+    player = subprocess.Popen([os.path.join(folder, "orvane")], cwd=folder,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        while window_of(player.pid) is None:
+            if player.poll() is not None:
+                raise SystemExit(f"the player ended ({player.returncode}) before its window showed")
+            time.sleep(0.01)
+        with open(raw, "wb") as out:
+            parec = subprocess.Popen(["parec", "-d", f"{SINK}.monitor", "--raw", "--format=s16le",
+                                      f"--rate={RATE}", "--channels=2", "--latency-msec=20"],
+                                     stdout=out)
+            time.sleep(0.3)
+            subprocess.run(["xdotool", "mousemove", *map(str, PLAY_ZONE), "click", "1"],
+                           check=True)
+            time.sleep(seconds)
+            parec.terminate()
+            parec.wait()
+    finally:
+        player.terminate()
+        player.wait()
+    samples = array.array("h")
+    with open(raw, "rb") as f:
+        samples.frombytes(f.read())
+    return samples[0::2]
+
+
+def sounds(left, quiet=2, silence=4):
+    """(first, end) of every stretch of sound; `silence` quiet frames end one."""
+    runs, start, still = [], None, 0
+    for i, s in enumerate(left):
+        if abs(s) > quiet:
+            if start is None:
+                start = i
+            still = 0
+        elif start is not None:
+            still += 1
+            if still >= silence:
+                runs.append((start, i - still + 1))
+                start, still = None, 0
+    # A sound still going when the recording stopped is not judged.
+    return [r for r in runs if r[1] - r[0] > RATE // 10]  # clicks are not entries
+
+
+def phase_in(samples, part, period, tolerance):
+    """The sample of `samples` that `part` starts at, within one period, or None."""
+    scale = max(abs(s) for s in part) / AMPLITUDE or 1
+    best, where = None, 0
+    for k in range(period):
+        err = sum(abs(part[j] - scale * samples[k + j]) for j in range(len(part)))
+        if best is None or err < best:
+            best, where = err, k
+    return where if best / len(part) < tolerance * AMPLITUDE * scale else None
+
+
+def judge(left, tones, exact):
+    """Per entry heard: (which tone, phase at its start, phase at its end, samples
+    heard, silence after in ms). A whole entry starts and ends at the phases of
+    its first and last samples and has all its samples."""
+    runs = sounds(left)
+    tolerance = 0.05 if exact else 0.3
+    heard = []
+    for n, (first, end) in enumerate(runs):
+        part = left[first:end]
+        found = None
+        for which, (samples, period) in enumerate(zip(tones, PERIODS)):
+            start = phase_in(samples, part[:2 * period], period, tolerance)
+            if start is None:
+                continue
+            back = phase_in(samples[::-1], part[::-1][:2 * period], period, tolerance)
+            found = (which, start, back if back is not None else -1)
+            break
+        gap = (runs[n + 1][0] - end) * 1000 / RATE if n + 1 < len(runs) else None
+        heard.append((found, end - first, gap))
+    return heard
+
+
+def report(name, heard, judged):
+    gaps = [g for _, _, g in heard if g is not None]
+    whole = all(f is not None and f[1] == 0 and f[2] == 0 and n == FRAMES for f, n, _ in heard)
+    for found, length, gap in heard:
+        which = "?" if found is None else "AB"[found[0]]
+        lost = ("not matched" if found is None else
+                f"{FRAMES - length} missing; starts {found[1]} and ends {found[2]} samples "
+                "into a period off its own")
+        after = "" if gap is None else f", then {gap:.1f} ms of silence"
+        print(f"  {name} {which}: {length} samples ({length * 1000 / RATE:.1f} ms), {lost}{after}")
+    if not gaps:
+        print(f"  {name}: no two entries heard")
+        return False
+    worst = max(gaps)
+    met = whole and worst <= GAP_BOUND_MS and len(heard) >= 2
+    verdict = ("met" if met else "NOT met") if judged else "shown"
+    print(f"  {name}: every entry whole: {'yes' if whole else 'no'}; silence between entries "
+          f"median {statistics.median(gaps):.1f} ms, worst {worst:.1f} ms "
+          f"(bound {GAP_BOUND_MS} ms): {verdict}")
+    return met or not judged
+
+
+def main():
+    folder = tempfile.mkdtemp(prefix="orvane-gapless-")
+    shutil.copy2(BINARY, os.path.join(folder, "orvane"))
+    tones = [tone(p) for p in PERIODS]
+    wavs = []
+    for name, samples in zip("ab", tones):
+        path = os.path.join(folder, f"{name}.wav")
+        write_wav(path, samples)
+        wavs.append(path)
+    mp3s = []
+    for wav in wavs:
+        mp3s.append(wav[:-4] + ".mp3")
+        write_mp3(mp3s[-1], wav)
+    ok = True
+    for kind, files, exact in (("WAV", wavs, True), ("MP3", mp3s, False)):
+        print(f"{kind}: two 2.000 s tones, A then B and round again, recorded from {SINK}.monitor")
+        with open(os.path.join(folder, "cur.lst"), "wb") as f:
+            f.write(b"".join(p.encode() + b"\r\n" for p in files))
+        for r in range(ROUNDS if exact else 1):
+            ok = report(f"{kind} round {r + 1}", judge(record(folder, 8.8), tones, exact),
+                        judged=exact) and ok
+    shutil.rmtree(folder)
+    sys.exit(0 if ok else 1)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,182 @@
+// Every entry is heard whole: two tones played one after the other to the
+// test sound server's null sink, as the engine plays them (the report of the
+// first one closes it and opens the next), and recorded from its monitor with
+// parec. Each tone is a cosine, so its first sample is a crest and a start
+// that went missing shows as a recording that begins mid-wave.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "commands.h"
+#include "device_test.h"
+#include "test_media.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kFrames = kRate / 2;  // 0.5 s
+constexpr double kAmplitude = 8000;
+
+// Samples per period: 441 Hz and 882 Hz, with crests at both ends.
+std::vector<int16_t> cosine(int period) {
+  std::vector<int16_t> samples(kFrames);
+  for (int n = 0; n < kFrames; ++n)
+    samples[n] = static_cast<int16_t>(std::lround(kAmplitude * std::cos(2 * M_PI * n / period)));
+  return samples;
+}
+
+void put(std::string& bytes, uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>(value >> (8 * i)));
+}
+
+// A 16-bit stereo WAV at 44.1 kHz, both channels alike.
+std::string wavOf(const std::string& name, const std::vector<int16_t>& samples) {
+  std::string data;
+  for (int16_t s : samples) {
+    put(data, static_cast<uint16_t>(s), 2);
+    put(data, static_cast<uint16_t>(s), 2);
+  }
+  std::string bytes = "RIFF";
+  put(bytes, static_cast<uint32_t>(36 + data.size()), 4);
+  bytes += "WAVEfmt ";
+  put(bytes, 16, 4);
+  put(bytes, 1, 2);  // PCM
+  put(bytes, 2, 2);
+  put(bytes, kRate, 4);
+  put(bytes, kRate * 4, 4);
+  put(bytes, 4, 2);
+  put(bytes, 16, 2);
+  bytes += "data";
+  put(bytes, static_cast<uint32_t>(data.size()), 4);
+  return testmedia::bytesFile(name, bytes + data);
+}
+
+// parec on the default sink's monitor, writing raw samples to a file.
+class MonitorRecording {
+ public:
+  explicit MonitorRecording(const std::string& path) : path_(path) {
+    std::string sink = output("pactl get-default-sink");
+    while (!sink.empty() && (sink.back() == '\n' || sink.back() == ' ')) sink.pop_back();
+    std::vector<std::string> args = {
+        "parec",          "-d",           sink + ".monitor", "--raw",
+        "--format=s16le", "--rate=44100", "--channels=2",    "--latency-msec=20"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&pid_, "parec", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~MonitorRecording() { stop(); }
+
+  // The monitor sends silence all along: once some has come, it records.
+  bool started() const {
+    for (int i = 0; pid_ > 0 && i < 200; ++i) {
+      std::error_code error;
+      if (std::filesystem::file_size(path_, error) > 4096) return true;
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
+
+  // The left channel of what was recorded.
+  std::vector<int16_t> stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+    std::string bytes = testmedia::bytesOf(path_);
+    std::vector<int16_t> left(bytes.size() / 4);
+    for (size_t i = 0; i < left.size(); ++i) std::memcpy(&left[i], bytes.data() + 4 * i, 2);
+    return left;
+  }
+
+ private:
+  std::string path_;
+  pid_t pid_ = -1;
+};
+
+// [first, end) of each stretch of sound; four quiet frames end one (a cosine
+// of these periods has at most one zero sample in a row).
+std::vector<std::pair<size_t, size_t>> soundsIn(const std::vector<int16_t>& left) {
+  std::vector<std::pair<size_t, size_t>> runs;
+  size_t first = 0, quiet = 0;
+  bool inSound = false;
+  for (size_t i = 0; i < left.size(); ++i) {
+    if (std::abs(left[i]) > 2) {
+      if (!inSound) first = i;
+      inSound = true;
+      quiet = 0;
+    } else if (inSound && ++quiet == 4) {
+      runs.emplace_back(first, i - 3);
+      inSound = false;
+    }
+  }
+  if (inSound) runs.emplace_back(first, left.size());
+  return runs;
+}
+
+// The largest difference between what was heard and the tone, at the scale
+// the sink's volume gives it (read off the first crest).
+double worstDifference(const std::vector<int16_t>& heard, const std::vector<int16_t>& tone) {
+  double scale = heard[0] / kAmplitude;
+  double worst = 0;
+  for (size_t i = 0; i < tone.size(); ++i)
+    worst = std::max(worst, std::abs(heard[i] - scale * tone[i]) / scale);
+  return worst;
+}
+
+}  // namespace
+
+TEST_F(DeviceTest, EachEntryIsHeardFromItsFirstSampleToItsLast) {
+  ASSERT_TRUE(succeeds("pactl info")) << "needs a PulseAudio server; tools/test starts one";
+  const std::vector<std::vector<int16_t>> tones = {cosine(100), cosine(50)};
+  const std::string files[] = {wavOf("first-tone.wav", tones[0]),
+                               wavOf("second-tone.wav", tones[1])};
+  media::GstMediaOptions options = quiet();
+  options.audioSink.clear();  // the system's output: the test server's null sink
+  device = make(options);
+
+  MonitorRecording recording(testmedia::folder() + "/monitor.raw");
+  ASSERT_TRUE(recording.started()) << "parec did not record";
+  for (size_t entry = 0; entry < 2; ++entry) {
+    device->DeviceClose();
+    open(files[entry]);
+    device->DevicePlay();
+    ASSERT_TRUE(waitForReports(entry + 1));
+    ASSERT_EQ(reports[entry].position, reports[entry].length) << "entry " << entry;
+  }
+  ui.pumpFor(200ms);  // the sound server's own latency
+  std::vector<int16_t> left = recording.stop();
+
+  auto runs = soundsIn(left);
+  std::string found;
+  for (auto [first, end] : runs)
+    found += " [" + std::to_string(first) + ", " + std::to_string(end) + ")";
+  ASSERT_EQ(runs.size(), 2u) << "two tones with silence around them, not" << found << " of "
+                             << left.size();
+  for (size_t entry = 0; entry < 2; ++entry) {
+    SCOPED_TRACE("entry " + std::to_string(entry));
+    auto [first, end] = runs[entry];
+    ASSERT_EQ(end - first, static_cast<size_t>(kFrames)) << "every sample heard, and no more";
+    std::vector<int16_t> heard(left.begin() + first, left.begin() + end);
+    ASSERT_GT(heard[0], kAmplitude / 4) << "starts at its first crest";
+    EXPECT_LE(worstDifference(heard, tones[entry]), 0.01 * kAmplitude) << "heard as it was made";
+  }
+}
