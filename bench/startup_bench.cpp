@@ -7,9 +7,10 @@
 // idle CPU with nothing playing.
 //
 // The player starts in a folder of its own with an empty cur.lst, so no box
-// comes first.
+// comes first, or with the playlist given.
 //
-// Usage: startup_bench PATH-TO-ORVANE PATH-TO-BARE-WINDOW [ROUNDS]   (needs DISPLAY)
+// Usage: startup_bench PATH-TO-ORVANE PATH-TO-BARE-WINDOW [ROUNDS [PLAYLIST]]
+// (needs DISPLAY)
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
@@ -186,7 +187,8 @@ void reportFigure(const char* what, const std::vector<double>& bare,
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s PATH-TO-ORVANE PATH-TO-BARE-WINDOW [ROUNDS]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s PATH-TO-ORVANE PATH-TO-BARE-WINDOW [ROUNDS [PLAYLIST]]\n",
+                 argv[0]);
     return 2;
   }
   int rounds = argc > 3 ? std::atoi(argv[3]) : 15;
@@ -199,7 +201,12 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder);
   std::string player = folder / "orvane";
   std::filesystem::copy_file(argv[1], player, std::filesystem::copy_options::overwrite_existing);
-  std::ofstream(folder / "cur.lst").close();
+  if (argc > 4) {
+    std::filesystem::copy_file(argv[4], folder / "cur.lst",
+                               std::filesystem::copy_options::overwrite_existing);
+  } else {
+    std::ofstream(folder / "cur.lst").close();
+  }
   std::string bare = std::filesystem::absolute(argv[2]);
 
   // GStreamer's registry is made by the first process that needs it: not

@@ -66,12 +66,14 @@ int main(int argc, char** argv) {
   // Qt's own start.
   auto fontSetUp = forms::qt::startFontSetUp();
   volume::PulseWaveOut waveOut("Orvane");
-  media::DeferredMediaDevice mplayer(
-      [] { return std::make_unique<media::GstMediaDevice>(forms::qt::postToUiThread); });
   preferX11();
   preferCheapWakeups();
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  // Made only after the first paint (below); let go before the application,
+  // whose event queue its completion report is posted to.
+  media::DeferredMediaDevice mplayer(
+      [] { return std::make_unique<media::GstMediaDevice>(forms::qt::postToUiThread); });
 
   const std::string executable = executablePath(argv[0]);
   forms::qt::QtPlatform platform(forms::applicationTitle(executable));
