@@ -4,20 +4,27 @@
 // window's creation (which restores the autosaved playlist), shows the main
 // window collapsed at its place and runs the event loop until the main window
 // closes, which writes the playlist back.
+//
+// The window shows first: GStreamer (its registry, the playbin) is made only
+// once the window has its first picture, and a command that needs it waits
+// for it then (media::DeferredMediaDevice); the font configuration is read
+// beside Qt's own start.
 #include <unistd.h>
 #include <QApplication>
 #include <QIcon>
-#include <future>
 #include <memory>
 
 #include "app/about.h"
 #include "forms/app_title.h"
 #include "forms/dispatch.h"
+#include "forms/qt/first_paint.h"
+#include "forms/qt/font_setup.h"
 #include "forms/qt/qt_platform.h"
 #include "forms/qt/timer_binding.h"
 #include "forms/qt/ui_thread.h"
 #include "head/head_form.h"
 #include "instr/instruction.h"
+#include "media/deferred_media_device.h"
 #include "media/gst/gst_media_device.h"
 #include "mpris/qt/mpris_service.h"
 #include "volume/pulse/pulse_wave_out.h"
@@ -56,26 +63,25 @@ void preferCheapWakeups() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // GStreamer's start (its registry, the playbin) and the sound server's
-  // connection run beside Qt's own start, so the window shows sooner.
-  auto device = std::async(std::launch::async, [] {
-    return std::make_unique<media::GstMediaDevice>(forms::qt::postToUiThread);
-  });
+  // The font configuration and the sound server's connection run beside
+  // Qt's own start.
+  auto fontSetUp = forms::qt::startFontSetUp();
   volume::PulseWaveOut waveOut("Orvane");
   preferX11();
   preferCheapWakeups();
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  QApplication::setWindowIcon(QIcon(":/icons/app.png"));
+  // Made only after the first paint (below); let go before the application,
+  // whose event queue its completion report is posted to.
+  media::DeferredMediaDevice mplayer(
+      [] { return std::make_unique<media::GstMediaDevice>(forms::qt::postToUiThread); });
 
   const std::string executable = executablePath(argv[0]);
   forms::qt::QtPlatform platform(forms::applicationTitle(executable));
   forms::setErrorReport([&platform](const std::string& message) { platform.reportError(message); });
 
-  std::unique_ptr<media::GstMediaDevice> mplayer = device.get();
-
   Tinstruction instruction(platform);
-  THeadForm head(platform, *mplayer, waveOut, instruction, executable);
+  THeadForm head(platform, mplayer, waveOut, instruction, executable);
   head.aboutText = aboutText();
   platform.setMainForm(head);
   forms::qt::FormWindow& window = platform.windowFor(head);
@@ -85,6 +91,12 @@ int main(int argc, char** argv) {
   forms::dispatch([&head] { head.FormCreate(); });
   window.syncGeometry();
   window.show();
+  // What the first picture does not need: the icon (its decoding loads Qt's
+  // image plugins) and GStreamer.
+  forms::qt::afterFirstPaint(window, [&mplayer] {
+    QApplication::setWindowIcon(QIcon(":/icons/app.png"));
+    mplayer.start();
+  });
   mpris::qt::MprisService mediaControls(head, platform, window);  // joins the bus off this thread
   int result = QApplication::exec();
   platform.destroyWindows();

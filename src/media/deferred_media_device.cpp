@@ -1,0 +1,83 @@
+#include "media/deferred_media_device.h"
+
+namespace media {
+
+DeferredMediaDevice::DeferredMediaDevice(Factory make) : make_(std::move(make)) {}
+
+DeferredMediaDevice::~DeferredMediaDevice() {
+  if (making_.valid()) making_.wait();
+}
+
+void DeferredMediaDevice::start() {
+  if (making_.valid() || device_ || failure_) return;
+  making_ = std::async(std::launch::async, make_);
+}
+
+MediaDevice& DeferredMediaDevice::device() {
+  if (!device_ && !failure_) {
+    start();
+    try {
+      adopt(making_.get());
+    } catch (const EMCIDeviceError& error) {
+      failure_ = error;
+    } catch (const std::exception& error) {
+      failure_ = EMCIDeviceError(error.what());
+    }
+  }
+  if (failure_) throw *failure_;
+  passFields();
+  return *device_;
+}
+
+void DeferredMediaDevice::adopt(std::unique_ptr<MediaDevice> device) {
+  if (!device) throw EMCIDeviceError("no media device");
+  device_ = std::move(device);
+  // A copy of OnNotify, read at delivery: the handler may replace it.
+  device_->OnNotify = [this] {
+    auto notify = OnNotify;
+    if (notify) notify();
+  };
+}
+
+void DeferredMediaDevice::passFields() {
+  device_->FileName = FileName;
+  device_->AutoOpen = AutoOpen;
+}
+
+void DeferredMediaDevice::DeviceOpen() {
+  device().DeviceOpen();
+}
+
+void DeferredMediaDevice::DeviceClose() {
+  if (device_) device().DeviceClose();
+}
+
+void DeferredMediaDevice::DevicePlay() {
+  device().DevicePlay();
+}
+
+void DeferredMediaDevice::DevicePause() {
+  device().DevicePause();
+}
+
+void DeferredMediaDevice::DeviceStop() {
+  device().DeviceStop();
+}
+
+void DeferredMediaDevice::DeviceSeek(int32_t position) {
+  device().DeviceSeek(position);
+}
+
+int32_t DeferredMediaDevice::DevicePosition() {
+  return device_ ? device().DevicePosition() : 0;
+}
+
+int32_t DeferredMediaDevice::DeviceLength() {
+  return device().DeviceLength();
+}
+
+Mode DeferredMediaDevice::DeviceMode() {
+  return device_ ? device().DeviceMode() : ModeNotReady;
+}
+
+}  // namespace media
