@@ -176,10 +176,11 @@ TEST_F(DeviceTest, ASoundServerThatDiesMidPlayStopsTheEntryWithItsReport) {
   device = make(options);
   open(testmedia::longWav());
   device->DevicePlay();
-  ui.pumpFor(300ms);
+  // The sound starts once the new stream has settled, later still on a busy machine.
+  ASSERT_TRUE(eventually(
+      ui, [this] { return device->DevicePosition() > 100; }, 5s));
   ASSERT_EQ(device->DeviceMode(), ModePlaying);
   const int32_t reached = device->DevicePosition();  // as the seek bar's timer reads it
-  EXPECT_GT(reached, 100);
 
   server.kill();
   ASSERT_TRUE(waitForReports(1));
