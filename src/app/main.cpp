@@ -52,6 +52,16 @@ void preferCheapWakeups() {
   }
 }
 
+// The program reads no arguments: Qt is handed the program's name alone, so
+// its own options (-qwindowgeometry, -qwindowtitle, -platform, ...) cannot
+// move, rename or restyle the window. Its environment variables still work.
+struct QtArguments {
+  QtArguments(int count, char** given) : name(count > 0 && given[0] ? given[0] : "orvane") {}
+  std::string name;
+  int argc = 1;  // Qt keeps a reference: it lives as long as the application
+  char* argv[2] = {name.data(), nullptr};
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,14 +70,15 @@ int main(int argc, char** argv) {
   auto device = std::async(std::launch::async, [] {
     return std::make_unique<media::GstMediaDevice>(forms::qt::postToUiThread);
   });
-  volume::PulseWaveOut waveOut("Orvane");
+  volume::PulseWaveOut waveOut("Orvane", forms::qt::postToUiThread);
   preferX11();
   preferCheapWakeups();
-  QApplication app(argc, argv);
+  QtArguments qtArguments(argc, argv);
+  QApplication app(qtArguments.argc, qtArguments.argv);
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(QIcon(":/icons/app.png"));
 
-  const std::string executable = executablePath(argv[0]);
+  const std::string executable = executablePath(qtArguments.argv[0]);
   forms::qt::QtPlatform platform(forms::applicationTitle(executable));
   forms::setErrorReport([&platform](const std::string& message) { platform.reportError(message); });
 
