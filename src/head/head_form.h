@@ -137,6 +137,9 @@ class THeadForm : public forms::Form {
   void volMouseUp(forms::MouseButton button, int x, int y);
 
   void postimerTimer();
+  // Whether a tick has anything to move: a file plays (the seek knob), or a
+  // volume drag is on or a written volume awaits its tick (the volume knob).
+  bool postimerNeeded();
 
  private:
   void defineCommands();
@@ -145,6 +148,7 @@ class THeadForm : public forms::Form {
   void popupAt(const forms::PopupMenu& menu, int offsetX);
   void seekTick();
   void volumeTick();
+  void volumeChanged();
   void writeVolumeLevel(int32_t level);
   int32_t volumeKnobLevel() const;
   void endSeekDrag();
@@ -155,4 +159,5 @@ class THeadForm : public forms::Form {
   Tinstruction& instruction_;
   std::string executablePath_;
   bool following_ = false;  // the grip is dragging the window
+  bool volumeTickPending_ = false;  // the knob has a volume to show at the next tick
 };
