@@ -23,7 +23,7 @@ class Timer {
   }
 
   std::function<void()> OnTimer;
-  std::function<bool()> needed;  // whether a tick would have anything to do; never throws
+  std::function<bool()> needed;          // whether a tick would have anything to do; never throws
   std::function<void()> onStateChanged;  // for the adapter: restart or stop its clock
 
   void tick();  // runs OnTimer through the dispatch point

@@ -158,6 +158,6 @@ class THeadForm : public forms::Form {
   volume::WaveOut& waveOut_;
   Tinstruction& instruction_;
   std::string executablePath_;
-  bool following_ = false;  // the grip is dragging the window
+  bool following_ = false;          // the grip is dragging the window
   bool volumeTickPending_ = false;  // the knob has a volume to show at the next tick
 };

@@ -49,8 +49,9 @@ void ExpectSilenceReaches(PulseWaveOut& waveOut, const std::string& sink) {
   ASSERT_TRUE(WaitFor([&] { return waveOut.GetVolume(0, volume); }, seconds(5)))
       << "no volume within 5 s";
   ASSERT_TRUE(waveOut.SetVolume(0, 0));
-  EXPECT_TRUE(WaitFor([&] { return testing::SinkChannels(sink) == std::vector<uint32_t>{0, 0}; }))
-      << ::testing::PrintToString(testing::SinkChannels(sink));
+  EXPECT_TRUE(WaitFor([&] {
+    return testing::SinkChannels(sink) == std::vector<uint32_t>{0, 0};
+  })) << ::testing::PrintToString(testing::SinkChannels(sink));
 }
 
 TEST(PulseServer, NoServerMeansADeviceThatAnswersNothingAtOnce) {

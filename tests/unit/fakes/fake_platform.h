@@ -39,7 +39,7 @@ class FakePlatform : public forms::Platform {
     forms::MouseButton button = forms::MouseButton::Left;
   };
   std::deque<Choice> popupChoices;
-  std::deque<int> modalResults;          // missing: the form's own modal result
+  std::deque<int> modalResults;  // missing: the form's own modal result
 
   std::function<void()> whileModal;  // runs inside every modal call
 

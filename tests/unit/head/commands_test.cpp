@@ -124,9 +124,12 @@ TEST_F(Commands, WhichButtonsChooseInEachMenu) {
     Button button;
     bool chooses;
   } cases[] = {
-      {head->menu, "newpl", Button::Middle, false},     {head->menu, "newpl", Button::Right, false},
-      {head->optionsmnu, "Rep", Button::Middle, false}, {head->abomnu, "Abbut", Button::Middle, false},
-      {head->optionsmnu, "Rep", Button::Right, true},   {head->abomnu, "Abbut", Button::Right, true},
+      {head->menu, "newpl", Button::Middle, false},
+      {head->menu, "newpl", Button::Right, false},
+      {head->optionsmnu, "Rep", Button::Middle, false},
+      {head->abomnu, "Abbut", Button::Middle, false},
+      {head->optionsmnu, "Rep", Button::Right, true},
+      {head->abomnu, "Abbut", Button::Right, true},
       {head->menu, "newpl", Button::Left, true},
   };
   for (const auto& c : cases) {

@@ -193,7 +193,7 @@ TEST_F(Volume, TheKnobShowsTheMeanOfUnequalChannelsAsSoonAsAnotherProgramChanges
   struct {
     uint32_t left, right;
     int knob;
-  } cases[] = {{12345, 54321, 220}, {0, 65535, 219}, {1000, 3000, 186},
+  } cases[] = {{12345, 54321, 220}, {0, 65535, 219},     {1000, 3000, 186},
                {40000, 20000, 216}, {65535, 65535, 255}, {0, 0, 184}};
   for (const auto& c : cases) {
     wave.changeByAnotherProgram(0, c.left | c.right << 16);
