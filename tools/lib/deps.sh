@@ -5,7 +5,7 @@ ORVANE_BUILD_PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-qpa-plu
   gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-x gstreamer1.0-pulseaudio
   libpulse-dev libjpeg62-turbo-dev fonts-liberation"
 ORVANE_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev gstreamer1.0-tools pulseaudio
-  pulseaudio-utils xvfb xdotool x11-utils imagemagick python3 procps"
+  pulseaudio-utils xvfb xdotool x11-utils imagemagick python3 procps openbox"
 
 orvane_install() {
   local missing=() p
