@@ -222,6 +222,10 @@ class SoundServer:
         self.env = dict(os.environ, XDG_RUNTIME_DIR=runtime, PULSE_RUNTIME_PATH=runtime,
                         HOME=os.path.join(self.folder, "home"))
         self.env.pop("PULSE_SERVER", None)
+        # The server and pactl keep off the X display (nothing to publish or
+        # look up there); the player needs it.
+        self.server_env = dict(self.env)
+        self.server_env.pop("DISPLAY", None)
         self.process = None
         if start:
             self.start()
@@ -231,10 +235,10 @@ class SoundServer:
         self.process = subprocess.Popen(
             ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
              "--load=module-native-protocol-unix", f"--load=module-null-sink sink_name={self.SINK}",
-             "--load=module-always-sink"], env=self.env, stdout=log, stderr=subprocess.STDOUT,
+             "--load=module-always-sink"], env=self.server_env, stdout=log, stderr=subprocess.STDOUT,
             start_new_session=True)
         log.close()
-        wait_for(lambda: subprocess.run(["pactl", "info"], env=self.env,
+        wait_for(lambda: subprocess.run(["pactl", "info"], env=self.server_env,
                                         capture_output=True).returncode == 0,
                  what="the private sound server to answer")
 
@@ -245,7 +249,7 @@ class SoundServer:
 
     def sink_volume(self):
         """The raw channel volumes of its sink, or None while it does not answer."""
-        out = subprocess.run(["pactl", "-f", "json", "list", "sinks"], env=self.env,
+        out = subprocess.run(["pactl", "-f", "json", "list", "sinks"], env=self.server_env,
                              capture_output=True, text=True)
         if out.returncode != 0:
             return None
