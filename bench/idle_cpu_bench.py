@@ -2,14 +2,13 @@
 """The idle player beside a bare Qt window: CPU and wake-ups with nothing playing.
 
 In each round the player (an empty cur.lst, nothing played) and a bare Qt 6
-frameless window run at once; over the same 30 s the kernel's scheduler
-statistics of every thread of each say how long it ran and how many times it
-was put on a processor (each wake-up is one). Reading them before and after
-costs neither process anything. Rounds alternate which one starts first.
+frameless window run at once; over the same 30 s perf counts, for every
+thread of each (those that end or start meanwhile included), the time it ran
+and its context switches: a thread that wakes and sleeps again switches once,
+so that is the count of wake-ups. Rounds alternate which one starts first.
 Needs DISPLAY and a sound server (tools/bench starts both).
 """
 
-import glob
 import os
 import shutil
 import statistics
@@ -18,7 +17,7 @@ import sys
 import tempfile
 import time
 
-BINARY = sys.argv[1] if len(sys.argv) > 1 else "build-bench/orvane"
+BINARY = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-bench/orvane")
 BARE = os.path.join(os.path.dirname(BINARY), "bare_window")
 SECONDS = 30
 ROUNDS = 3
@@ -26,18 +25,26 @@ CPU_BOUND = 0.05  # % of one core
 WAKEUP_BOUND = 5  # per second: a handful
 
 
-def scheduled(pid):
-    """(nanoseconds on a processor, times put on one) of all threads of a process."""
-    ran = runs = 0
-    for path in glob.glob(f"/proc/{pid}/task/*/schedstat"):
-        try:
-            with open(path) as f:
-                fields = f.read().split()
-        except OSError:
-            continue  # a thread that ended meanwhile
-        ran += int(fields[0])
-        runs += int(fields[2])
-    return ran, runs
+def start_counting(pid):
+    return subprocess.Popen(["perf", "stat", "-x,", "-e", "task-clock,context-switches",
+                             "-p", str(pid), "--", "sleep", str(SECONDS)],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+
+
+def counted(perf):
+    """(% of one core, wake-ups per second) from a finished perf."""
+    values = {}
+    for line in perf.communicate()[1].splitlines():
+        fields = line.split(",")
+        if len(fields) > 2:
+            try:
+                values[fields[2]] = float(fields[0])
+            except ValueError:
+                values[fields[2]] = 0.0  # "<not counted>": it never ran
+    if "task-clock" not in values:
+        raise SystemExit("perf counted nothing (is linux-perf installed?)")
+    return (values["task-clock"] / 1000 / SECONDS * 100,
+            values.get("context-switches", 0.0) / SECONDS)
 
 
 def mapped(pid):
@@ -65,14 +72,12 @@ def one_round(folder, player_first):
     if not player_first:
         processes.reverse()
     time.sleep(3.0)  # past start-up: the sound server's answer, GStreamer's threads
-    before = [scheduled(p.pid) for p in processes]
-    time.sleep(SECONDS)
-    after = [scheduled(p.pid) for p in processes]
+    perfs = [start_counting(p.pid) for p in processes]
+    results = [counted(perf) for perf in perfs]
     for process in processes:
         process.terminate()
         process.wait()
-    return [((a[0] - b[0]) / 1e9 / SECONDS * 100, (a[1] - b[1]) / SECONDS)
-            for a, b in zip(after, before)]
+    return results
 
 
 def main():
