@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "fakes/fake_platform.h"
 #include "head/head_form.h"
@@ -35,7 +36,11 @@ void BM_TimerTickWhilePlaying(benchmark::State& state) {
 
   // Posted work is dropped: the benchmark never needs the completion report.
   media::GstMediaDevice device([](std::function<void()>) {}, {.audioSink = "fakesink sync=true"});
-  volume::PulseWaveOut waveOut("Orvane tick benchmark");
+  volume::PulseWaveOut waveOut("Orvane tick benchmark", nullptr);
+  uint32_t volume = 0;
+  for (int i = 0; i < 500 && !waveOut.GetVolume(0, volume); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   FakePlatform platform;
   Tinstruction instruction(platform);
   THeadForm head(platform, device, waveOut, instruction, folder + "/orvane");

@@ -10,14 +10,25 @@
 
 namespace {
 
+// Waits (here, not in the adapter) until the server's sinks are known.
 volume::PulseWaveOut& Connected() {
-  static volume::PulseWaveOut waveOut("orvane-bench", std::chrono::seconds(5));
+  static volume::PulseWaveOut waveOut("orvane-bench", nullptr);
+  uint32_t volume = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!waveOut.GetVolume(0, volume) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   return waveOut;
+}
+
+bool Served(volume::PulseWaveOut& waveOut) {
+  uint32_t volume = 0;
+  return waveOut.GetVolume(0, volume);
 }
 
 void BM_GetVolume(benchmark::State& state) {
   volume::PulseWaveOut& waveOut = Connected();
-  if (waveOut.GetNumDevs() == 0) {
+  if (!Served(waveOut)) {
     state.SkipWithError("no sound server with a sink");
     return;
   }
@@ -34,7 +45,7 @@ BENCHMARK(BM_GetVolume);
 // A fixed count keeps the server's backlog small.
 void BM_SetVolume(benchmark::State& state) {
   volume::PulseWaveOut& waveOut = Connected();
-  if (waveOut.GetNumDevs() == 0) {
+  if (!Served(waveOut)) {
     state.SkipWithError("no sound server with a sink");
     return;
   }

@@ -60,23 +60,34 @@ void preferCheapWakeups() {
   }
 }
 
+// The program reads no arguments: Qt is handed the program's name alone, so
+// its own options (-qwindowgeometry, -qwindowtitle, -platform, ...) cannot
+// move, rename or restyle the window. Its environment variables still work.
+struct QtArguments {
+  QtArguments(int count, char** given) : name(count > 0 && given[0] ? given[0] : "orvane") {}
+  std::string name;
+  int argc = 1;  // Qt keeps a reference: it lives as long as the application
+  char* argv[2] = {name.data(), nullptr};
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // The font configuration and the sound server's connection run beside
   // Qt's own start.
   auto fontSetUp = forms::qt::startFontSetUp();
-  volume::PulseWaveOut waveOut("Orvane");
+  volume::PulseWaveOut waveOut("Orvane", forms::qt::postToUiThread);
   preferX11();
   preferCheapWakeups();
-  QApplication app(argc, argv);
+  QtArguments qtArguments(argc, argv);
+  QApplication app(qtArguments.argc, qtArguments.argv);
   QApplication::setQuitOnLastWindowClosed(false);
   // Made only after the first paint (below); let go before the application,
   // whose event queue its completion report is posted to.
   media::DeferredMediaDevice mplayer(
       [] { return std::make_unique<media::GstMediaDevice>(forms::qt::postToUiThread); });
 
-  const std::string executable = executablePath(argv[0]);
+  const std::string executable = executablePath(qtArguments.argv[0]);
   forms::qt::QtPlatform platform(forms::applicationTitle(executable));
   forms::setErrorReport([&platform](const std::string& message) { platform.reportError(message); });
 

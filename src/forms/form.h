@@ -39,6 +39,13 @@ class Form {
   void setLeft(int left);
   void setTop(int top);
   void setHeight(int height);
+  // The window system reports the window's client area at this place (a
+  // window manager moved it, or placed it when it mapped): the form takes
+  // it as its own, without asking the window to move again.
+  void movedTo(int left, int top) {
+    bounds_.left = left;
+    bounds_.top = top;
+  }
 
   const std::vector<Control*>& controls() const { return controls_; }
   Control* find(const std::string& name) const;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "forms/action.h"
+#include "forms/geometry.h"
 
 namespace forms {
 
@@ -27,7 +28,13 @@ class PopupMenu {
   std::string name;
   std::vector<MenuItem> items;
   bool showIcons = true;
-  bool leftButtonOnly = false;  // otherwise either button chooses
+  bool leftButtonOnly = false;  // otherwise the left or the right button chooses
+
+  // Whether releasing this button over an item chooses it; the middle button
+  // never does.
+  bool choosesWith(MouseButton button) const {
+    return button == MouseButton::Left || (button == MouseButton::Right && !leftButtonOnly);
+  }
 
   // The items as shown: a separator at the start or the end, or right after
   // another separator, is left out.

@@ -91,10 +91,14 @@ THeadForm::THeadForm(forms::Platform& platform, media::MediaDevice& device,
   defineMenus();
   wireZones();
   postimer.OnTimer = [this] { postimerTimer(); };
+  postimer.needed = [this] { return postimerNeeded(); };
+  waveOut_.OnVolumeChange = [this] { volumeChanged(); };
   OnClose = [this] { FormClose(); };
 }
 
-THeadForm::~THeadForm() = default;
+THeadForm::~THeadForm() {
+  waveOut_.OnVolumeChange = nullptr;
+}
 
 std::string THeadForm::AutosavePath() const {
   return autosaveFolder_ + "cur.lst";

@@ -138,6 +138,9 @@ class THeadForm : public forms::Form {
   void volMouseUp(forms::MouseButton button, int x, int y);
 
   void postimerTimer();
+  // Whether a tick has anything to move: a file plays (the seek knob), or a
+  // volume drag is on or a written volume awaits its tick (the volume knob).
+  bool postimerNeeded();
 
   // Whoever shows the player elsewhere (the desktop's media controls) learns
   // here, as it happens, that what the window shows may have changed: what
@@ -161,6 +164,7 @@ class THeadForm : public forms::Form {
   void popupAt(const forms::PopupMenu& menu, int offsetX);
   void seekTick();
   void volumeTick();
+  void volumeChanged();
   int32_t volumeKnobLevel() const;
   void endSeekDrag();
   void endVolumeDrag();
@@ -172,4 +176,5 @@ class THeadForm : public forms::Form {
   bool following_ = false;           // the grip is dragging the window
   bool autosaveLeftUnread_ = false;  // the start did not read all of cur.lst
   int32_t shownVolumeLevel_ = -1;
+  bool volumeTickPending_ = false;  // the knob has a volume to show at the next tick
 };

@@ -12,6 +12,12 @@ void THeadForm::postimerTimer() {
   volumeTick();
 }
 
+// A volume changed by another program is told by the device, so an idle
+// window needs no tick to follow it.
+bool THeadForm::postimerNeeded() {
+  return mplayer.DeviceMode() == ModePlaying || vol.OnMouseMove || volumeTickPending_;
+}
+
 void THeadForm::seekTick() {
   if (mplayer.DeviceMode() != ModePlaying) return;
   int32_t position = mplayer.DevicePosition();

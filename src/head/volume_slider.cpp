@@ -1,7 +1,8 @@
 // The volume slider over the system's output volume: a press on the track or
-// a drag of the knob writes a level (both channels alike), and every tick
-// places the knob from the device's current volume, so it also follows
-// changes made by other programs.
+// a drag of the knob writes a level (both channels alike), and the tick after
+// a write places the knob from the device's current volume. A change made by
+// another program places it as soon as the device tells of it. volumeTick is
+// the one place where the shown volume changes.
 #include <algorithm>
 
 #include "head/head_form.h"
@@ -15,6 +16,7 @@ void THeadForm::ChooseVolumeDevice() {
     waveOut_.GetDevCaps(d, caps);
     if (caps.dwSupport & volume::WAVECAPS_VOLUME) {
       VolumeDevice = static_cast<int32_t>(d);
+      volumeTick();
       return;
     }
   }
@@ -26,6 +28,7 @@ void THeadForm::writeVolumeLevel(int32_t level) {
   if (VolumeDevice == -1) return;
   uint32_t channel = static_cast<uint32_t>(std::clamp(level, 0, 255)) << 8;
   waveOut_.SetVolume(static_cast<uint32_t>(VolumeDevice), channel | (channel << 16));
+  volumeTickPending_ = true;
 }
 
 int32_t THeadForm::volumeKnobLevel() const {
@@ -68,7 +71,18 @@ void THeadForm::endVolumeDrag() {
   vol.OnMouseUp = nullptr;
 }
 
+// While the seek knob is held neither knob moves; the tick after the drag
+// shows the change.
+void THeadForm::volumeChanged() {
+  if (postimer.enabled()) {
+    volumeTick();
+  } else {
+    volumeTickPending_ = true;
+  }
+}
+
 void THeadForm::volumeTick() {
+  volumeTickPending_ = false;
   if (VolumeDevice == -1) return;
   uint32_t volume = 0;
   // A sound server that went away answers nothing: the knob stays.

@@ -3,6 +3,10 @@
 Each Player runs a private copy of the executable in a temporary folder, so
 the cur.lst it reads and writes beside itself belongs to that test alone.
 The X server (DISPLAY) and the sound server are the ones tools/test started.
+With ORVANE_WM set ("openbox", or "openbox-panel" for one that keeps a strip
+at the top free, as a desktop's panel does) the tests run under that real
+window manager, which the harness starts and ends itself. Tests that need a
+sound server of their own, to stop and start, use SoundServer.
 """
 
 import json
@@ -31,8 +35,8 @@ ZONES = {
 }
 
 
-def run(*args, check=True):
-    return subprocess.run(args, check=check, capture_output=True, text=True).stdout
+def run(*args, check=True, env=None):
+    return subprocess.run(args, check=check, capture_output=True, text=True, env=env).stdout
 
 
 def wait_for(condition, timeout=10.0, interval=0.05, what="condition"):
@@ -157,6 +161,108 @@ def screenshot(name, crop=None):
     return path
 
 
+WM = os.environ.get("ORVANE_WM", "")
+PANEL_HEIGHT = 40  # the strip that "openbox-panel" keeps free at the top
+HOME = (444, 5)  # where the window opens when nothing keeps it from there
+
+
+def home():
+    """Where the main window maps under the window manager of this run."""
+    return (HOME[0], HOME[1] + PANEL_HEIGHT) if WM == "openbox-panel" else HOME
+
+
+class WindowManager:
+    """Openbox on the test's X server, with a configuration of its own."""
+
+    def __init__(self, kind):
+        self.folder = tempfile.mkdtemp(prefix="orvane-wm-")
+        # The panel's strip is a margin; the main window is then placed as such
+        # a manager places windows, in the area below the strip, so it maps
+        # PANEL_HEIGHT lower than it asks for.
+        margins = "" if kind != "openbox-panel" else (
+            f"<margins><top>{PANEL_HEIGHT}</top></margins><applications>"
+            '<application title="HeadForm" type="normal"><position force="yes">'
+            f"<x>{HOME[0]}</x><y>{HOME[1]}</y></position></application></applications>")
+        config = os.path.join(self.folder, "rc.xml")
+        with open(config, "w") as f:
+            f.write('<?xml version="1.0"?>\n<openbox_config xmlns="http://openbox.org/3.4/rc">'
+                    f"{margins}</openbox_config>\n")
+        self.log = open(os.path.join(self.folder, "openbox.log"), "wb")
+        self.process = subprocess.Popen(["openbox", "--config-file", config],
+                                        stdout=self.log, stderr=subprocess.STDOUT)
+        wait_for(self.running, what="openbox to manage the screen")
+
+    def running(self):
+        if self.process.poll() is not None:
+            raise AssertionError("openbox ended at start")
+        check = re.search(r"# (0x[0-9a-f]+)", run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
+                                                  check=False))
+        return check and "Openbox" in run("xprop", "-id", check.group(1), "_NET_WM_NAME",
+                                          check=False)
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(10)
+        self.log.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class SoundServer:
+    """A PulseAudio server of the test's own, with the null sink "orvane_private",
+    in a runtime folder of its own; `env` finds it. It can be stopped (as a
+    crash or a restart ends it) and started again in the same folder."""
+
+    SINK = "orvane_private"
+
+    def __init__(self, start=True):
+        self.folder = tempfile.mkdtemp(prefix="orvane-pulse-")
+        runtime = os.path.join(self.folder, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        os.makedirs(os.path.join(self.folder, "home"))
+        self.env = dict(os.environ, XDG_RUNTIME_DIR=runtime, PULSE_RUNTIME_PATH=runtime,
+                        HOME=os.path.join(self.folder, "home"))
+        self.env.pop("PULSE_SERVER", None)
+        # The server and pactl keep off the X display (nothing to publish or
+        # look up there); the player needs it.
+        self.server_env = dict(self.env)
+        self.server_env.pop("DISPLAY", None)
+        self.process = None
+        if start:
+            self.start()
+
+    def start(self):
+        log = open(os.path.join(self.folder, "pulse.log"), "ab")
+        self.process = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
+             "--load=module-native-protocol-unix", f"--load=module-null-sink sink_name={self.SINK}",
+             "--load=module-always-sink"], env=self.server_env, stdout=log, stderr=subprocess.STDOUT,
+            start_new_session=True)
+        log.close()
+        wait_for(lambda: subprocess.run(["pactl", "info"], env=self.server_env,
+                                        capture_output=True).returncode == 0,
+                 what="the private sound server to answer")
+
+    def kill(self):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def sink_volume(self):
+        """The raw channel volumes of its sink, or None while it does not answer."""
+        out = subprocess.run(["pactl", "-f", "json", "list", "sinks"], env=self.server_env,
+                             capture_output=True, text=True)
+        if out.returncode != 0:
+            return None
+        for sink in json.loads(out.stdout or "[]"):
+            if sink["name"] == self.SINK:
+                return tuple(channel["value"] for channel in sink["volume"].values())
+        return None
+
+    def close(self):
+        self.kill()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
 class PrivateXServer:
     """An X server of its own with a screen of the given size, made the DISPLAY
     of this process (and so of the players it starts) until stop(). `monitors`
@@ -192,13 +298,14 @@ class PrivateXServer:
 
 
 class Player:
-    """One running player, in a folder of its own. With a `scale`, it runs at
-    that device pixel ratio (QT_SCALE_FACTOR); its zones' points are then in
-    device pixels, as the X server has them."""
+    """One running player, in a folder of its own, started with these arguments;
+    `env` adds to the test's own environment. With a `scale`, it runs at that
+    device pixel ratio (QT_SCALE_FACTOR); its zones' points are then in device
+    pixels, as the X server has them."""
 
     scale = 1  # also for players that a test starts in its own way
 
-    def __init__(self, cur_lst=None, answer_first_box=True, scale=None, env=None):
+    def __init__(self, cur_lst=None, answer_first_box=True, scale=None, args=(), env=None):
         self.folder = tempfile.mkdtemp(prefix="orvane-e2e-")
         self.binary = os.path.join(self.folder, "orvane")
         shutil.copy2(BINARY, self.binary)
@@ -210,7 +317,7 @@ class Player:
         env = dict(os.environ, **(env or {}))
         if scale:
             env["QT_SCALE_FACTOR"] = str(scale)
-        self.process = subprocess.Popen([self.binary], cwd="/", stdout=self.log,
+        self.process = subprocess.Popen([self.binary, *args], cwd="/", stdout=self.log,
                                         stderr=subprocess.STDOUT, env=env)
         self.window = None
 
@@ -379,7 +486,19 @@ class Player:
 
 
 class PlayerTest(unittest.TestCase):
-    """A test case that ends whatever players it started."""
+    """A test case that ends whatever players it started, under the window
+    manager that ORVANE_WM names, if any."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.window_manager = WindowManager(WM) if WM else None
+
+    @classmethod
+    def tearDownClass(cls):
+        if getattr(cls, "window_manager", None):
+            cls.window_manager.stop()
+        super().tearDownClass()
 
     def setUp(self):
         if not BINARY or not os.environ.get("DISPLAY"):

@@ -7,7 +7,7 @@ import tempfile
 import time
 import unittest
 
-from harness import PlayerTest, make_wav, run, sink_volume, wait_for
+from harness import PlayerTest, SoundServer, make_wav, run, sink_volume, wait_for
 
 KNOB = (99, 123, 6, 14)  # the seek knob at home, where it stands until something plays
 VOLUME_STRIP = (180, 90, 85, 14)  # the volume knob's row, a little wider than its range
@@ -104,6 +104,44 @@ class VolumeTest(SliderTest):
         self.wait_knob(player, VOLUME_STRIP, lambda left: left == 254, "the knob at 254")
 
 
+class SoundServerTest(PlayerTest):
+    """The sound server comes up after the player, or restarts under it: the
+    slider works again by itself."""
+
+    def setUp(self):
+        super().setUp()
+        self.server = SoundServer(start=False)
+        self.addCleanup(self.server.close)
+
+    def expect_slider_works(self, player):
+        """A press at the track's left end silences both channels within a few
+        seconds (presses before the player has found the server write nothing)."""
+        def silenced():
+            player.click("vollab", dx=0)
+            return wait_for_quietly(lambda: self.server.sink_volume() == (0, 0), 0.5)
+        wait_for(silenced, timeout=8, interval=0,
+                 what=f"both channels silenced; the sink is at {self.server.sink_volume()}")
+
+    def test_a_server_started_after_the_player_and_restarted_under_it_serves_the_slider(self):
+        player = self.start(cur_lst=b"", env=self.server.env)
+        player.wait_main()
+        self.server.start()
+        self.expect_slider_works(player)
+
+        self.server.kill()
+        self.server.start()  # its sink comes back at 100%
+        self.assertEqual(self.server.sink_volume(), (65536, 65536))
+        self.expect_slider_works(player)
+        self.assertEqual(player.close(), 0)
+
+
+def wait_for_quietly(condition, timeout):
+    try:
+        return wait_for(condition, timeout=timeout)
+    except AssertionError:
+        return False
+
+
 class SeekTest(SliderTest):
     @classmethod
     def setUpClass(cls):
@@ -145,6 +183,7 @@ class SeekTest(SliderTest):
         player.click("pausebut")
         wait_for(lambda: not player.playing(), timeout=5, what="the stream to pause")
         paused_at = knob()
+        self.assertIsNotNone(paused_at, "no knob seen in the seek bar while paused")
         player.click("pos", dx=150)
         deadline = time.monotonic() + 1.0
         while time.monotonic() < deadline:

@@ -1,11 +1,14 @@
 """The main window in the X server: its place and heights, the grip, the three
-menus, the repeat indicator, the instruction window and the ways out."""
+menus, the repeat indicator, the instruction window and the ways out; also
+after the window system moved it, and with Qt's own options on the command
+line. Run bare and under openbox (ORVANE_WM, see harness)."""
 
+import os
 import time
 import unittest
 
-from harness import (PlayerTest, Pixels, ZONES, geometry, screenshot, visible_windows,
-                     wait_for)
+from harness import (PlayerTest, Pixels, ZONES, geometry, home, run, screenshot,
+                     visible_windows, wait_for)
 
 NAVY = (0, 0, 128)
 LIST_GREEN = (192, 220, 192)
@@ -16,7 +19,10 @@ REPEAT_INDICATOR = (2, 107, 15, 15)
 MENUS = [("menu", 3, 7), ("optionsmnu", 114, 9), ("abomnu", 194, 2)]
 REPEAT_ONE_ITEM = 5  # in the options menu
 INSTRUCTION_ITEM = 0  # in the about menu
+ABOUT_ITEM = 1  # in the about menu
 EXIT_ITEM = 6  # in the head menu
+INSTRUCTION = (213, 97, 571, 287)
+INSTRUCTION_CLOSE = (213 + 452 + 27, 97 + 264 + 8)
 
 
 def still(condition, seconds=0.5):
@@ -36,18 +42,22 @@ class WindowTest(PlayerTest):
         player.wait_main()
         return player
 
+    def wait_origin(self, player, place, what="the window"):
+        wait_for(lambda: player.origin() == place, timeout=5,
+                 what=f"{what} at {place}; it is at {player.origin()}")
+
     def wait_height(self, player, height, what=None):
         wait_for(lambda: player.height() == height, timeout=5,
                  what=what or f"the height {height}")
 
     def test_opens_collapsed_and_the_play_list_zone_expands_and_collapses_it(self):
         player = self.start_player()
-        self.assertEqual(geometry(player.window), (444, 5, 340, 142))
+        self.assertEqual(geometry(player.window), (*home(), 340, 142))
         screenshot("window-collapsed", player.region(0, 0, 340, 142))
 
         player.click("plsh")
         self.wait_height(player, 567)
-        self.assertEqual(geometry(player.window), (444, 5, 340, 567))
+        self.assertEqual(geometry(player.window), (*home(), 340, 567))
         # The list box shows inside the panel, in its own green.
         list_left, list_top, list_width, list_height = ZONES["list"]
         inside = player.pixels(list_left + 10, list_top + 200, 1, 1)
@@ -56,7 +66,26 @@ class WindowTest(PlayerTest):
 
         player.click("plsh")
         self.wait_height(player, 142)
-        self.assertEqual(geometry(player.window), (444, 5, 340, 142))
+        self.assertEqual(geometry(player.window), (*home(), 340, 142))
+
+    def test_a_press_one_pixel_inside_a_zones_edge_runs_it_and_one_outside_does_not(self):
+        player = self.start_player()
+        # Outside first, so that nothing has changed when the inside press shows.
+        player.click("plsh", dx=-1, dy=0)
+        self.assertTrue(still(lambda: player.height() == 142), "x 1 is outside Play List")
+        player.click("plsh", dx=0, dy=12)
+        self.wait_height(player, 567, "the window expanded by a press at Play List's corner")
+        for zone, dx, opened in (("optionsmnu", -1, False), ("optionsmnu", 0, True),
+                                 ("moove", 0, False), ("abomnu", 61, True)):
+            with self.subTest(zone=zone, dx=dx):
+                before = visible_windows()
+                player.click(zone, dx=dx)
+                if opened:
+                    popup = player.new_popup(before)
+                    player.dismiss(popup)
+                else:
+                    self.assertTrue(still(lambda: visible_windows() == before),
+                                    "a menu opened outside its zone")
 
     def test_in_quick_presses_on_a_zone_the_second_press_of_each_double_click_clicks_nothing(self):
         player = self.start_player()
@@ -79,26 +108,113 @@ class WindowTest(PlayerTest):
         player = self.start_player()
         grip = player.point("moove")
 
+        x, y = home()
+
         player.drag(grip, (grip[0] + 150, grip[1] + 200), button=3)
-        self.assertTrue(still(lambda: player.origin() == (444, 5)),
+        self.assertTrue(still(lambda: player.origin() == (x, y)),
                         "a right-button drag moved the window")
         player.click("moove")
-        self.assertTrue(still(lambda: player.origin() == (444, 5)), "a plain click moved it")
+        self.assertTrue(still(lambda: player.origin() == (x, y)), "a plain click moved it")
 
         player.drag(grip, (grip[0] - 200, grip[1] + 300))
-        wait_for(lambda: player.origin() == (244, 305), timeout=5,
-                 what="the window at 244,305; it is at %s,%s" % player.origin())
+        self.wait_origin(player, (x - 200, y + 300))
         # The pointer still holds the grip's same point: a second drag from
         # where the first ended goes on from there.
         player.drag((grip[0] - 200, grip[1] + 300), (grip[0] + 30, grip[1] + 20), steps=4)
-        wait_for(lambda: player.origin() == (474, 25), timeout=5,
-                 what="the window at 474,25; it is at %s,%s" % player.origin())
+        self.wait_origin(player, (x + 30, y + 20))
         self.assertEqual(geometry(player.window)[2:], (340, 142))
 
         # The menus open where the window now stands.
         popup, _ = player.open_menu("optionsmnu")
-        self.assertEqual(geometry(popup)[:2], (474 + 114, 25 + 2))
+        self.assertEqual(geometry(popup)[:2], (x + 30 + 114, y + 20 + 2))
         player.dismiss(popup)
+
+    def test_after_the_window_system_moved_the_window_everything_works_where_it_is(self):
+        player = self.start_player()
+        # As a window manager's move (or a user's Alt-drag) does: not through the grip.
+        run("xdotool", "windowmove", str(player.window), "300", "400")
+        self.wait_origin(player, (300, 400))
+
+        # The painted "Orvane" opens the head menu, at its place; Options its own.
+        for zone, offset in (("menu", 3), ("optionsmnu", 114)):
+            with self.subTest(menu=zone):
+                popup, items = player.open_menu(zone)
+                self.assertEqual(geometry(popup)[:2], (300 + offset, 402))
+                self.assertEqual(len(items), dict((m, n) for m, _, n in MENUS)[zone])
+                player.dismiss(popup)
+
+        # Expand and collapse keep the window where it now is.
+        player.click("plsh")
+        self.wait_height(player, 567)
+        self.assertEqual(player.origin(), (300, 400), "expanding moved the window back")
+        time.sleep(0.5)  # so that the next press is no double-click
+        player.click("plsh")
+        self.wait_height(player, 142)
+        self.assertEqual(player.origin(), (300, 400))
+
+        # The grip moves it on from there.
+        grip = player.point("moove")
+        player.drag(grip, (grip[0] + 50, grip[1] + 30))
+        self.wait_origin(player, (350, 430))
+
+        # The instruction window opens at its own place whatever the main
+        # window's, and its Close zone closes it.
+        popup, items = player.open_menu("abomnu")
+        player.choose(popup, items[INSTRUCTION_ITEM])
+        instruction = player.wait_window("instruction")
+        wait_for(lambda: geometry(instruction) == INSTRUCTION, timeout=5,
+                 what=f"the instruction window at {INSTRUCTION}; it is at {geometry(instruction)}")
+        player.click_at(*INSTRUCTION_CLOSE)
+        wait_for(lambda: instruction not in player.windows(), timeout=5,
+                 what="the instruction window to close")
+        player.click("plsh")
+        self.wait_height(player, 567)
+
+    def test_qts_own_options_do_not_act_on_the_player_but_its_environment_does(self):
+        options = ["-qwindowgeometry", "200x300+10+10", "-qwindowtitle", "Hacked",
+                   "-geometry", "200x300+10+10", "-title", "Hacked", "-reverse"]
+        player = self.start(cur_lst=b"", args=options)
+        player.wait_main()  # found by its own name, HeadForm
+        self.assertEqual(geometry(player.window), (*home(), 340, 142))
+        self.assertNotIn("Hacked", [run("xdotool", "getwindowname", str(w)).strip()
+                                    for w in player.windows()])
+        popup, _ = player.open_menu("optionsmnu")
+        self.assertEqual(geometry(popup)[:2], (home()[0] + 114, home()[1] + 2),
+                         "the zones are where they belong")
+        player.dismiss(popup)
+
+        scaled = self.start(cur_lst=b"", args=options,
+                            env=dict(os.environ, QT_SCALE_FACTOR="2"))
+        window = scaled.wait_window("HeadForm")
+        wait_for(lambda: geometry(window)[2:] == (680, 284), timeout=10,
+                 what=f"the window at twice its size; it is {geometry(window)}")
+
+    def test_a_middle_button_chooses_in_no_menu_and_the_right_one_only_outside_the_head_menu(self):
+        player = self.start_player()
+        navy_marks = lambda: player.pixels(*REPEAT_INDICATOR).count(NAVY)
+        # Menu, item, button, what shows when it was chosen.
+        cases = [("optionsmnu", REPEAT_ONE_ITEM, 2, None),
+                 ("abomnu", INSTRUCTION_ITEM, 2, None),
+                 ("menu", EXIT_ITEM, 2, None),
+                 ("menu", EXIT_ITEM, 3, None),
+                 ("optionsmnu", REPEAT_ONE_ITEM, 3, lambda: navy_marks() > 5),
+                 ("abomnu", INSTRUCTION_ITEM, 3, lambda: player.wait_window("instruction"))]
+        for zone, item, button, chosen in cases:
+            with self.subTest(menu=zone, button=button):
+                popup, items = player.open_menu(zone)
+                player.choose(popup, items[item], button=button)
+                if chosen is None:
+                    self.assertTrue(still(lambda: popup in visible_windows()
+                                          and player.process.poll() is None
+                                          and navy_marks() == 0
+                                          and "instruction" not in
+                                          [run("xdotool", "getwindowname", str(w)).strip()
+                                           for w in player.windows()]),
+                                    "the item was chosen")
+                    player.dismiss(popup)
+                else:
+                    wait_for(chosen, timeout=5, what="the item chosen")
+        player.click_at(*INSTRUCTION_CLOSE)
 
     def test_each_menu_opens_at_its_place_with_its_items(self):
         player = self.start_player()
@@ -108,7 +224,7 @@ class WindowTest(PlayerTest):
                 left, top, width, height = geometry(popup)
                 screenshot("menu-" + zone, (left, top, width, height))
                 player.dismiss(popup)
-                self.assertEqual((left, top), (444 + offset, 5 + 2))
+                self.assertEqual((left, top), (home()[0] + offset, home()[1] + 2))
                 self.assertEqual(len(items), count, f"items seen at rows {items}")
 
     def test_repeat_one_from_the_menu_shows_the_indicator_and_the_repeat_zone_hides_it(self):
@@ -142,7 +258,8 @@ class WindowTest(PlayerTest):
             popup, items = player.open_menu("abomnu")
             player.choose(popup, items[INSTRUCTION_ITEM])
             instruction = player.wait_window("instruction")
-            self.assertEqual(geometry(instruction), (213, 97, 571, 287))
+            wait_for(lambda: geometry(instruction) == INSTRUCTION, timeout=5,
+                     what=f"the instruction window at {INSTRUCTION}")
             # Drawn: the picture of the controls, framed by a black outline and a
             # white margin.
             wait_for(lambda: Pixels((213, 97, 2, 2)).data == BLACK * 3 + WHITE
@@ -163,7 +280,7 @@ class WindowTest(PlayerTest):
                 player.click_at(213 + 520 + 22, 97 + 265 + 8)
                 self.assertTrue(still(lambda: instruction in player.windows()),
                                 "the Help zone closed the window")
-            player.click_at(213 + 452 + 27, 97 + 264 + 8)
+            player.click_at(*INSTRUCTION_CLOSE)
             wait_for(lambda: instruction not in player.windows(), timeout=5,
                      what="the instruction window to close")
         self.assertEqual(pictures[0], pictures[1], "the second showing looks different")

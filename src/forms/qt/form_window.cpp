@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyleHints>
@@ -12,22 +13,10 @@
 #include "forms/list_box.h"
 #include "forms/qt/colors.h"
 #include "forms/qt/list_view.h"
+#include "forms/qt/mouse_button.h"
 
 namespace forms::qt {
 namespace {
-
-std::optional<MouseButton> toButton(Qt::MouseButton button) {
-  switch (button) {
-    case Qt::LeftButton:
-      return MouseButton::Left;
-    case Qt::RightButton:
-      return MouseButton::Right;
-    case Qt::MiddleButton:
-      return MouseButton::Middle;
-    default:
-      return std::nullopt;
-  }
-}
 
 Qt::CursorShape toShape(Cursor cursor) {
   switch (cursor) {
@@ -77,9 +66,17 @@ FormWindow::~FormWindow() {
   if (form_.host() == this) form_.setHost(nullptr);
 }
 
+// The client area's place, not the frame's: under a manager that keeps a
+// border the window's content still starts at the form's left and top.
 void FormWindow::syncGeometry() {
   setFixedSize(form_.width(), form_.height());
-  move(form_.left(), form_.top());
+  setGeometry(form_.left(), form_.top(), form_.width(), form_.height());
+}
+
+void FormWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  const QPoint client = geometry().topLeft();
+  if (client != QPoint(form_.left(), form_.top())) form_.movedTo(client.x(), client.y());
 }
 
 ListBoxView* FormWindow::viewFor(ListBox& list) {
@@ -197,6 +194,10 @@ QPoint FormWindow::clientPoint(const QMouseEvent* event) const {
   return event->globalPosition().toPoint() - QPoint(form_.left(), form_.top());
 }
 
+QPoint FormWindow::pressPoint(const QMouseEvent* event) {
+  return event->position().toPoint();
+}
+
 void FormWindow::mousePressEvent(QMouseEvent* event) {
   auto button = toButton(event->button());
   if (!button) return;
@@ -204,7 +205,7 @@ void FormWindow::mousePressEvent(QMouseEvent* event) {
   lastPressTime_ = event->timestamp();
   bool isDouble = doubleClicks_.press(*button, global.x(), global.y(),
                                       static_cast<int64_t>(event->timestamp()));
-  QPoint p = clientPoint(event);
+  QPoint p = pressPoint(event);
   form_.mouseDown(*button, p.x(), p.y(), isDouble);
 }
 
@@ -215,7 +216,7 @@ void FormWindow::mouseDoubleClickEvent(QMouseEvent* event) {
   auto button = toButton(event->button());
   if (!button || event->timestamp() == lastPressTime_) return;
   doubleClicks_.doubleReported();
-  QPoint p = clientPoint(event);
+  QPoint p = pressPoint(event);
   form_.mouseDown(*button, p.x(), p.y(), true);
 }
 

@@ -1,9 +1,16 @@
 // One frameless QWidget shows one form: it paints the form's pictures,
 // labels and shapes, feeds it the raw mouse events in client coordinates,
-// and hosts a list view for each list box. Client coordinates come from the
-// pointer's screen position less the form's own left and top, never from a
-// window position the window system has not confirmed yet, so a window that
-// moves under the pointer (the grip) sees consistent coordinates.
+// and hosts a list view for each list box.
+//
+// The form's left and top are where the window's client area really is: the
+// window is placed from them (its client area, whatever frame a window
+// manager adds), and every move the window system reports (a manager's move,
+// snapping, a placement off a panel at map time) is written back into them.
+// A press takes its point in the window as the X server saw it, so it
+// reaches the control painted under the pointer. Moves and releases take the
+// pointer's screen position less the form's left and top, so a window that
+// the grip moves under the pointer sees consistent coordinates before the
+// window system has confirmed the move.
 #pragma once
 
 #include <QEventLoop>
@@ -50,11 +57,13 @@ class FormWindow : public QWidget, public FormHost {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
   QPoint clientPoint(const QMouseEvent* event) const;
+  static QPoint pressPoint(const QMouseEvent* event);
   void paintControl(QPainter& painter, const Control& control);
   void paintPicture(QPainter& painter, QPoint topLeft, const std::string& name);
   void updateCursor(const QPoint& client);

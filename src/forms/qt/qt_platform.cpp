@@ -9,9 +9,10 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "forms/file_filter.h"
 #include "forms/form.h"
 #include "forms/popup_menu.h"
+#include "forms/qt/dialog_filter.h"
+#include "forms/qt/mouse_button.h"
 
 namespace forms::qt {
 namespace {
@@ -39,10 +40,11 @@ class OpenFileDialog : public QFileDialog {
   }
 };
 
-// A menu whose items only the left button chooses.
-class LeftButtonMenu : public QMenu {
+// A menu whose items only the buttons its definition names choose: a press
+// or release of another button over the menu does nothing there.
+class ButtonRuleMenu : public QMenu {
  public:
-  explicit LeftButtonMenu(bool leftOnly) : leftOnly_(leftOnly) {}
+  explicit ButtonRuleMenu(const PopupMenu& menu) : menu_(menu) {}
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
@@ -56,14 +58,15 @@ class LeftButtonMenu : public QMenu {
 
  private:
   bool refuse(QMouseEvent* event) {
-    if (!leftOnly_ || event->button() == Qt::LeftButton) return false;
+    const std::optional<MouseButton> button = toButton(event->button());
+    if (button && menu_.choosesWith(*button)) return false;
     if (rect().contains(event->position().toPoint())) {
       event->accept();
       return true;
     }
     return false;  // outside the menu: dismisses it as usual
   }
-  bool leftOnly_;
+  const PopupMenu& menu_;
 };
 
 }  // namespace
@@ -134,7 +137,7 @@ bool QtPlatform::execute(OpenDialog& dialog) {
   OpenFileDialog files;
   files.setOption(QFileDialog::DontUseNativeDialog);
   files.setWindowTitle(fromBytes(dialog.title));
-  files.setNameFilter(fromBytes(toDialogFilter(dialog.filter)));
+  setDialogFilter(files, dialog.filter);
   files.setFileMode(dialog.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   files.setAcceptMode(QFileDialog::AcceptOpen);
   if (!dialog.fileName.empty()) files.selectFile(QFile::decodeName(dialog.fileName.c_str()));
@@ -153,7 +156,7 @@ bool QtPlatform::execute(SaveDialog& dialog) {
   files.setOption(QFileDialog::DontUseNativeDialog);
   files.setOption(QFileDialog::DontConfirmOverwrite);
   files.setWindowTitle(fromBytes(dialog.title));
-  files.setNameFilter(fromBytes(toDialogFilter(dialog.filter)));
+  setDialogFilter(files, dialog.filter);
   files.setAcceptMode(QFileDialog::AcceptSave);
   files.setFileMode(QFileDialog::AnyFile);
   files.setDefaultSuffix(fromBytes(dialog.defaultExt));
@@ -183,7 +186,7 @@ void QtPlatform::popup(const PopupMenu& menu, int screenX, int screenY) {
   const MenuItem* chosen = nullptr;
   {
     ModalScope modal(*this);
-    LeftButtonMenu shown(menu.leftButtonOnly);
+    ButtonRuleMenu shown(menu);
     const QScreen* screen = QGuiApplication::screenAt(QPoint(screenX, screenY));
     const qreal ratio = screen ? screen->devicePixelRatio() : qApp->devicePixelRatio();
     std::unordered_map<QAction*, const MenuItem*> items;

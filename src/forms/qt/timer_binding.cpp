@@ -1,5 +1,7 @@
 #include "forms/qt/timer_binding.h"
 
+#include <QAbstractEventDispatcher>
+
 namespace forms::qt {
 
 TimerBinding::TimerBinding(Timer& timer) : timer_(timer) {
@@ -7,6 +9,8 @@ TimerBinding::TimerBinding(Timer& timer) : timer_(timer) {
   clock_.setTimerType(Qt::PreciseTimer);
   connect(&clock_, &QTimer::timeout, this, [this] { timer_.tick(); });
   timer_.onStateChanged = [this] { follow(); };
+  connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+          [this] { follow(); });
   follow();
 }
 
@@ -15,9 +19,10 @@ TimerBinding::~TimerBinding() {
 }
 
 void TimerBinding::follow() {
-  if (timer_.enabled()) {
+  const bool run = timer_.running();
+  if (run && !clock_.isActive()) {
     clock_.start();
-  } else {
+  } else if (!run && clock_.isActive()) {
     clock_.stop();
   }
 }

@@ -1,16 +1,21 @@
 // Threads. libpulse runs in a thread of its own (pa_threaded_mainloop), and
 // every libpulse call and callback happens under the mainloop lock: the
-// callbacks in that thread (or in the constructor, for a connection refused
-// at once), the constructor's and destructor's calls after taking the lock.
-// The loop thread answers the server's sink and server events by asking for
-// the changed sink or the default sink, and writes the replies into the
-// SinkCache. The player's thread only ever touches the cache (under the
-// cache's own mutex) and, in SetVolume, the wakeup eventfd: it never takes
-// the mainloop lock, so it never waits for the server or for the loop
-// thread's work. Woken, the loop thread sends the latest volume written to
-// each sink, so a burst of slider moves costs the server one request per
-// sink per wakeup. Lock order: mainloop lock, then the cache's mutex or the
-// start-up mutex.
+// callbacks in that thread, the constructor's and destructor's calls after
+// taking the lock. The loop thread answers the server's sink and server
+// events by asking for the changed sink or the default sink, and writes the
+// replies into the SinkCache; when the default output's volume has changed
+// other than by a write of ours, it posts OnVolumeChange to the
+// user-interface thread. The player's thread only ever touches the cache
+// (under the cache's own mutex) and, in SetVolume, the wakeup eventfd: it
+// never takes the mainloop lock, so it never waits for the server or for the
+// loop thread's work. Woken, the loop thread sends the latest volume written
+// to each sink, so a burst of slider moves costs the server one request per
+// sink per wakeup. Lock order: mainloop lock, then the cache's mutex.
+//
+// Coming and going. A connection refused, failed or ended empties the cache
+// (no device then reads or writes) and, after a delay that doubles from
+// kFirstRetry up to kLongestRetry, a fresh context connects again; a
+// connection that becomes ready resets the delay.
 //
 // Writes and stale reports. The server answers one connection's requests in
 // the order sent, so writesInFlight_ is a queue of sink indices that each
@@ -25,9 +30,11 @@
 #include <pulse/introspect.h>
 #include <pulse/subscribe.h>
 #include <pulse/thread-mainloop.h>
+#include <pulse/timeval.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "volume/pulse/sink_cache.h"
@@ -76,6 +83,7 @@ struct PulseWaveOut::Callbacks {
     } else if (facility == PA_SUBSCRIPTION_EVENT_SINK) {
       if ((type & PA_SUBSCRIPTION_EVENT_TYPE_MASK) == PA_SUBSCRIPTION_EVENT_REMOVE) {
         Self(self).cache_->Remove(index);
+        Self(self).TellChange();
       } else {
         Unref(pa_context_get_sink_info_by_index(context, index, SinkInfo, self));
       }
@@ -85,21 +93,14 @@ struct PulseWaveOut::Callbacks {
   static void ServerInfo(pa_context*, const pa_server_info* info, void* self) {
     if (!info) return;
     Self(self).cache_->SetDefaultSink(info->default_sink_name ? info->default_sink_name : "");
+    Self(self).TellChange();
   }
 
   // The end of a list (eol > 0) or a sink gone meanwhile (eol < 0) brings no info.
   static void SinkInfo(pa_context*, const pa_sink_info* info, int eol, void* self) {
-    if (eol == 0 && info) Self(self).cache_->Update(ReportOf(*info));
-  }
-
-  static void StartupServerInfo(pa_context* context, const pa_server_info* info, void* self) {
-    ServerInfo(context, info, self);
-    Self(self).OnStartupReply();
-  }
-
-  static void StartupSinkInfo(pa_context* context, const pa_sink_info* info, int eol, void* self) {
-    SinkInfo(context, info, eol, self);
-    if (eol != 0) Self(self).OnStartupReply();
+    if (eol != 0 || !info) return;
+    Self(self).cache_->Update(ReportOf(*info));
+    Self(self).TellChange();
   }
 
   static void Wakeup(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* self) {
@@ -107,6 +108,11 @@ struct PulseWaveOut::Callbacks {
     while (read(fd, &count, sizeof count) < 0 && errno == EINTR) {
     }
     Self(self).SendWrites();
+  }
+
+  static void Retry(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+    Self(self).Disconnect();
+    Self(self).Connect();
   }
 
   static void WriteDone(pa_context* context, int /*success*/, void* self) {
@@ -120,30 +126,27 @@ struct PulseWaveOut::Callbacks {
   }
 };
 
-PulseWaveOut::PulseWaveOut(const char* clientName, std::chrono::milliseconds startupWait)
+PulseWaveOut::PulseWaveOut(const char* clientName, PostFunction post)
     : cache_(std::make_unique<SinkCache>()),
-      startupDeadline_(std::chrono::steady_clock::now() + startupWait) {
-  if (!StartLoop()) {
-    EndStartup();
-    return;
-  }
+      post_(std::move(post)),
+      self_(std::make_shared<PulseWaveOut*>(this)),
+      clientName_(clientName) {
+  if (!StartLoop()) return;
   pa_threaded_mainloop_lock(loop_);
   pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
   wakeup_ = api->io_new(api, wakeupFd_, PA_IO_EVENT_INPUT, Callbacks::Wakeup, this);
-  Connect(clientName);
+  Connect();
   pa_threaded_mainloop_unlock(loop_);
 }
 
 PulseWaveOut::~PulseWaveOut() {
+  *self_ = nullptr;
   if (loop_) {
     pa_threaded_mainloop_lock(loop_);
-    if (context_) {
-      pa_context_set_state_callback(context_, nullptr, nullptr);
-      pa_context_set_subscribe_callback(context_, nullptr, nullptr);
-      pa_context_disconnect(context_);
-      pa_context_unref(context_);
-    }
-    if (wakeup_) pa_threaded_mainloop_get_api(loop_)->io_free(wakeup_);
+    Disconnect();
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+    if (retry_) api->time_free(retry_);
+    if (wakeup_) api->io_free(wakeup_);
     pa_threaded_mainloop_unlock(loop_);
     pa_threaded_mainloop_stop(loop_);
     pa_threaded_mainloop_free(loop_);
@@ -162,38 +165,67 @@ bool PulseWaveOut::StartLoop() {
   return loop_ != nullptr;
 }
 
-// Mainloop lock held. A missing server fails here or in the first state
-// change; either way OnLost ends the start-up wait.
-void PulseWaveOut::Connect(const char* clientName) {
-  context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), clientName);
-  if (!context_) {
-    EndStartup();
-    return;
-  }
+// Mainloop lock held. No server is ever spawned; a missing one fails here or
+// in the first state change, and OnLost then tries again later.
+void PulseWaveOut::Connect() {
+  context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), clientName_.c_str());
+  if (!context_) return RetryLater();
   pa_context_set_state_callback(context_, Callbacks::ContextState, this);
-  if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) OnLost();
+  // A refusal may have been told through the state callback already.
+  if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 &&
+      pa_context_get_state(context_) != PA_CONTEXT_FAILED) {
+    OnLost();
+  }
+}
+
+// Mainloop lock held; not from the context's own callbacks, which may still
+// be running on it.
+void PulseWaveOut::Disconnect() {
+  if (!context_) return;
+  pa_context_set_state_callback(context_, nullptr, nullptr);
+  pa_context_set_subscribe_callback(context_, nullptr, nullptr);
+  pa_context_disconnect(context_);
+  pa_context_unref(context_);
+  context_ = nullptr;
+}
+
+void PulseWaveOut::RetryLater() {
+  pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+  struct timeval when;
+  pa_timeval_add(pa_gettimeofday(&when),
+                 std::chrono::duration_cast<std::chrono::microseconds>(retryDelay_).count());
+  if (retry_) {
+    api->time_restart(retry_, &when);
+  } else {
+    retry_ = api->time_new(api, &when, Callbacks::Retry, this);
+  }
+  retryDelay_ = std::min(retryDelay_ * 2, kLongestRetry);
 }
 
 // Subscribes before listing, so that no change falls between the two.
 void PulseWaveOut::OnReady() {
+  retryDelay_ = kFirstRetry;
   pa_context_set_subscribe_callback(context_, Callbacks::Event, this);
   const auto mask =
       static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER);
   Unref(pa_context_subscribe(context_, mask, nullptr, nullptr));
-  startupRepliesPending_ = 2;
-  Unref(pa_context_get_server_info(context_, Callbacks::StartupServerInfo, this));
-  Unref(pa_context_get_sink_info_list(context_, Callbacks::StartupSinkInfo, this));
+  Unref(pa_context_get_server_info(context_, Callbacks::ServerInfo, this));
+  Unref(pa_context_get_sink_info_list(context_, Callbacks::SinkInfo, this));
 }
 
-// Once the connection is gone there is no device: every call then fails.
+// Once the connection is gone there is no device until the next one is ready.
 void PulseWaveOut::OnLost() {
   cache_->Clear();
   writesInFlight_.clear();
-  EndStartup();
+  TellChange();
+  RetryLater();
 }
 
-void PulseWaveOut::OnStartupReply() {
-  if (startupRepliesPending_ > 0 && --startupRepliesPending_ == 0) EndStartup();
+void PulseWaveOut::TellChange() {
+  if (!post_ || !cache_->TakeChange()) return;
+  post_([self = self_] {
+    if (PulseWaveOut* me = *self; me && me->OnVolumeChange) me->OnVolumeChange();
+  });
 }
 
 // Loop thread. Sinks are only known while the context is ready, and the
@@ -212,41 +244,19 @@ void PulseWaveOut::SendWrites() {
   }
 }
 
-void PulseWaveOut::EndStartup() {
-  {
-    std::lock_guard lock(startupMutex_);
-    startupOver_ = true;
-  }
-  startupDone_.notify_all();
-}
-
-void PulseWaveOut::WaitForStartup() {
-  if (startupOver_.load(std::memory_order_acquire)) return;
-  std::unique_lock lock(startupMutex_);
-  startupDone_.wait_until(lock, startupDeadline_, [&] { return startupOver_.load(); });
-  startupOver_ = true;  // past the deadline as well: no later call waits
-}
-
-uint32_t PulseWaveOut::GetNumDevs() {
-  WaitForStartup();
-  return static_cast<uint32_t>(cache_->Count());
-}
-
 bool PulseWaveOut::GetDevCaps(uint32_t device, WaveOutCaps& caps) {
-  WaitForStartup();
-  if (!cache_->Description(device, caps.name)) return false;
+  if (device != 0) return false;
+  if (!cache_->Description(0, caps.name)) caps.name = "Default output";
   caps.dwSupport = WAVECAPS_VOLUME;
   return true;
 }
 
 bool PulseWaveOut::GetVolume(uint32_t device, uint32_t& volume) {
-  WaitForStartup();
-  return cache_->Read(device, volume);
+  return device == 0 && cache_->Read(0, volume);
 }
 
 bool PulseWaveOut::SetVolume(uint32_t device, uint32_t volume) {
-  WaitForStartup();
-  if (!cache_->Write(device, volume)) return false;
+  if (device != 0 || !cache_->Write(0, volume)) return false;
   const uint64_t one = 1;
   return write(wakeupFd_, &one, sizeof one) == sizeof one;
 }

@@ -69,6 +69,7 @@ bool SinkCache::Write(size_t device, uint32_t waveVolume) {
   sink.report.volume = volume;
   sink.waveVolume = FromSinkVolume(volume, sink.report.map);
   sink.unsent = true;
+  if (device == 0) seen_ = sink.waveVolume;
   return true;
 }
 
@@ -90,6 +91,15 @@ bool SinkCache::EndWrite(uint32_t index) {
   if (!sink) return false;
   if (sink->writesInFlight > 0) --sink->writesInFlight;
   return sink->writesInFlight == 0 && !sink->unsent;
+}
+
+bool SinkCache::TakeChange() {
+  std::lock_guard lock(mutex_);
+  const std::optional<uint32_t> now =
+      sinks_.empty() ? std::nullopt : std::optional(sinks_.front().waveVolume);
+  const bool changed = now && now != seen_;
+  seen_ = now;
+  return changed;
 }
 
 SinkCache::Sink* SinkCache::Find(uint32_t index) {

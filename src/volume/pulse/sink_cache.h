@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ class SinkCache {
   // when no other write to it is waiting or on its way: a fresh report is then
   // worth asking for.
   bool EndWrite(uint32_t index);
+  // True when device 0 reads a volume other than the one last taken here or
+  // written by Write: a change the window has not seen. Taking it makes it seen.
+  bool TakeChange();
 
  private:
   struct Sink {
@@ -69,6 +73,7 @@ class SinkCache {
   mutable std::mutex mutex_;
   std::vector<Sink> sinks_;
   std::string defaultSink_;
+  std::optional<uint32_t> seen_;  // device 0's volume as the window knows it
 };
 
 }  // namespace volume

@@ -1,5 +1,6 @@
 // Each test here has a sound server of its own, or none: servers that come
-// and go, sinks that appear and change places.
+// late, go, come back, and sinks that change places. Nothing may wait on the
+// server, ever.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -15,31 +16,55 @@ namespace volume {
 namespace {
 
 using std::chrono::milliseconds;
+using std::chrono::seconds;
 using std::chrono::steady_clock;
 using testing::Pactl;
 using testing::WaitFor;
 
-std::string NameOf(PulseWaveOut& waveOut, uint32_t device) {
+constexpr auto kQuick = milliseconds(50);  // what a call may take: no wait on anything
+
+std::string NameOf(PulseWaveOut& waveOut) {
   WaveOutCaps caps;
-  return waveOut.GetDevCaps(device, caps) ? caps.name : "(none)";
+  return waveOut.GetDevCaps(0, caps) ? caps.name : "(none)";
 }
 
-// Without a server the answer comes as soon as the connection is refused,
-// not when the start-up wait runs out.
-TEST(PulseServer, NoServerMeansNoDeviceAtOnce) {
-  testing::PrivateEnvironment empty;
+// The device is there for the whole run; without a server it reads nothing
+// and takes no write.
+void ExpectNoServer(PulseWaveOut& waveOut) {
   const auto start = steady_clock::now();
-  PulseWaveOut waveOut("orvane-test", std::chrono::seconds(10));
-  EXPECT_EQ(waveOut.GetNumDevs(), 0u);
-  EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(waveOut.GetNumDevs(), 1u);
+  WaveOutCaps caps;
+  EXPECT_TRUE(waveOut.GetDevCaps(0, caps));
+  EXPECT_TRUE(caps.dwSupport & WAVECAPS_VOLUME);
   uint32_t volume = 0;
   EXPECT_FALSE(waveOut.GetVolume(0, volume));
   EXPECT_FALSE(waveOut.SetVolume(0, 0x80008000));
+  EXPECT_LT(steady_clock::now() - start, kQuick);
+}
+
+// A press at the slider's left end, as the window makes it, must silence
+// both channels of the sink.
+void ExpectSilenceReaches(PulseWaveOut& waveOut, const std::string& sink) {
+  uint32_t volume = 0;
+  ASSERT_TRUE(WaitFor([&] { return waveOut.GetVolume(0, volume); }, seconds(5)))
+      << "no volume within 5 s";
+  ASSERT_TRUE(waveOut.SetVolume(0, 0));
+  EXPECT_TRUE(WaitFor([&] {
+    return testing::SinkChannels(sink) == std::vector<uint32_t>{0, 0};
+  })) << ::testing::PrintToString(testing::SinkChannels(sink));
+}
+
+TEST(PulseServer, NoServerMeansADeviceThatAnswersNothingAtOnce) {
+  testing::PrivateEnvironment empty;
+  const auto start = steady_clock::now();
+  PulseWaveOut waveOut("orvane-test", nullptr);
+  EXPECT_LT(steady_clock::now() - start, kQuick);
+  ExpectNoServer(waveOut);
 }
 
 // A socket that takes the connection and never answers, as a stuck server
-// would: start-up gives up after its wait, and nothing after that waits.
-TEST(PulseServer, AServerThatNeverAnswersIsWaitedForOnlyTheStartupWait) {
+// would: nothing waits for it, the construction and destruction included.
+TEST(PulseServer, AServerThatNeverAnswersIsNeverWaitedFor) {
   testing::PrivateEnvironment environment;
   const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(listener, 0);
@@ -53,65 +78,80 @@ TEST(PulseServer, AServerThatNeverAnswersIsWaitedForOnlyTheStartupWait) {
 
   const auto start = steady_clock::now();
   {
-    PulseWaveOut waveOut("orvane-test", milliseconds(300));
-    EXPECT_EQ(waveOut.GetNumDevs(), 0u);
-    EXPECT_GE(steady_clock::now() - start, milliseconds(300));
-    EXPECT_FALSE(waveOut.SetVolume(0, 0));
+    PulseWaveOut waveOut("orvane-test", nullptr);
+    ExpectNoServer(waveOut);
   }
-  EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_LT(steady_clock::now() - start, seconds(1));
   close(listener);
 }
 
-TEST(PulseServer, AServerKilledWhileConnectedLeavesNoDeviceAndNoHang) {
+// The server comes up after the player, goes (as a crash or a restart ends
+// it) and comes back: each time the one device works again by itself, and
+// the window is told once the volume is there to show.
+TEST(PulseServer, AServerThatComesLateGoesAndComesBackIsFollowed) {
   testing::PrivateServer server({testing::NullSink{"orvane_private", "OrvanePrivate"}});
   ASSERT_TRUE(server.started());
-  PulseWaveOut waveOut("orvane-test", std::chrono::seconds(5));
-  ASSERT_EQ(waveOut.GetNumDevs(), 1u);
-  ASSERT_TRUE(waveOut.SetVolume(0, 0x40004000));
+  server.Kill();
+
+  testing::PostQueue posts;
+  int changes = 0;
+  PulseWaveOut waveOut("orvane-test", posts.Poster());
+  waveOut.OnVolumeChange = [&] { ++changes; };
+  ExpectNoServer(waveOut);
+
+  ASSERT_TRUE(server.Start());
+  ExpectSilenceReaches(waveOut, "orvane_private");
+  posts.RunPosted();
+  EXPECT_EQ(changes, 1) << "told once, when the volume came";
+  EXPECT_EQ(NameOf(waveOut), "OrvanePrivate");
 
   server.Kill();
-  uint32_t volume = 0;
   EXPECT_TRUE(WaitFor([&] {
+    uint32_t volume = 0;
     waveOut.SetVolume(0, 0x20002000);  // while the loss is not yet noticed, too
-    waveOut.GetVolume(0, volume);
-    return waveOut.GetNumDevs() == 0;
+    return !waveOut.GetVolume(0, volume);
   }));
-  EXPECT_FALSE(waveOut.GetVolume(0, volume));
-  EXPECT_FALSE(waveOut.SetVolume(0, 0x20002000));
-  WaveOutCaps caps;
-  EXPECT_FALSE(waveOut.GetDevCaps(0, caps));
+  ExpectNoServer(waveOut);
+
+  ASSERT_TRUE(server.Start());  // the sink comes back at 100%
+  uint32_t volume = 0;
+  EXPECT_TRUE(WaitFor([&] { return waveOut.GetVolume(0, volume); }, seconds(5)));
+  EXPECT_EQ(volume, 0xFFFFFFFF);
+  posts.RunPosted();
+  EXPECT_EQ(changes, 2) << "the volume after the restart is news";
+  ExpectSilenceReaches(waveOut, "orvane_private");
 }
 
-// Device 0 follows the server's default sink; sinks come and go; a write to
-// a device reaches its own sink only.
-TEST(PulseServer, DevicesFollowTheServersSinks) {
+// The device follows the server's default sink: its name, its volume and
+// where a write goes.
+TEST(PulseServer, TheDeviceFollowsTheDefaultSink) {
   testing::PrivateServer server({{"orvane_one", "OrvaneOne"}, {"orvane_two", "OrvaneTwo"}});
   ASSERT_TRUE(server.started());
   ASSERT_TRUE(Pactl("set-default-sink orvane_two"));
-  PulseWaveOut waveOut("orvane-test", std::chrono::seconds(5));
-  ASSERT_EQ(waveOut.GetNumDevs(), 2u);
-  EXPECT_EQ(NameOf(waveOut, 0), "OrvaneTwo");
-  EXPECT_EQ(NameOf(waveOut, 1), "OrvaneOne");
+  ASSERT_TRUE(Pactl("set-sink-volume orvane_one 8192 8192"));
+  testing::PostQueue posts;
+  int changes = 0;
+  PulseWaveOut waveOut("orvane-test", posts.Poster());
+  waveOut.OnVolumeChange = [&] { ++changes; };
+  ASSERT_TRUE(WaitFor([&] { return NameOf(waveOut) == "OrvaneTwo"; }, seconds(5)));
 
-  ASSERT_TRUE(waveOut.SetVolume(1, 0x10002000));  // right 4096, left 8192
+  ASSERT_TRUE(waveOut.SetVolume(0, 0x10002000));  // right 4096, left 8192
   EXPECT_TRUE(WaitFor([] {
-    return testing::SinkChannels("orvane_one") == std::vector<uint32_t>{8192, 4096};
+    return testing::SinkChannels("orvane_two") == std::vector<uint32_t>{8192, 4096};
   }));
-  EXPECT_EQ(testing::SinkChannels("orvane_two"), (std::vector<uint32_t>{65536, 65536}));
+  EXPECT_EQ(testing::SinkChannels("orvane_one"), (std::vector<uint32_t>{8192, 8192}));
 
+  posts.RunPosted();
+  changes = 0;
   ASSERT_TRUE(Pactl("set-default-sink orvane_one"));
-  EXPECT_TRUE(WaitFor([&] { return NameOf(waveOut, 0) == "OrvaneOne"; })) << NameOf(waveOut, 0);
-  EXPECT_EQ(NameOf(waveOut, 1), "OrvaneTwo");
-
-  const std::optional<std::string> module = Pactl(
-      "load-module module-null-sink sink_name=orvane_three "
-      "sink_properties=device.description=OrvaneThree");
-  ASSERT_TRUE(module);
-  EXPECT_TRUE(WaitFor([&] { return waveOut.GetNumDevs() == 3; }));
-  EXPECT_EQ(NameOf(waveOut, 2), "OrvaneThree");
-  ASSERT_TRUE(Pactl("unload-module " + *module));
-  EXPECT_TRUE(WaitFor([&] { return waveOut.GetNumDevs() == 2; }));
-  EXPECT_EQ(NameOf(waveOut, 1), "OrvaneTwo");
+  EXPECT_TRUE(WaitFor([&] { return NameOf(waveOut) == "OrvaneOne"; })) << NameOf(waveOut);
+  uint32_t volume = 0;
+  ASSERT_TRUE(waveOut.GetVolume(0, volume));
+  EXPECT_EQ(volume, 0x20002000u);
+  EXPECT_TRUE(WaitFor([&] { return posts.RunPosted() > 0 || changes > 0; }));
+  EXPECT_EQ(changes, 1) << "the new default output's volume is news";
+  ExpectSilenceReaches(waveOut, "orvane_one");
+  EXPECT_EQ(testing::SinkChannels("orvane_two"), (std::vector<uint32_t>{8192, 4096}));
 }
 
 }  // namespace

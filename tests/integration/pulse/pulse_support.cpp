@@ -89,7 +89,30 @@ PrivateEnvironment::~PrivateEnvironment() {
   std::filesystem::remove_all(dir_, ignored);
 }
 
-PrivateServer::PrivateServer(const std::vector<NullSink>& sinks) {
+PostFunction PostQueue::Poster() {
+  return [this](std::function<void()> function) {
+    std::lock_guard lock(mutex_);
+    posted_.push_back(std::move(function));
+  };
+}
+
+int PostQueue::RunPosted() {
+  std::vector<std::function<void()>> due;
+  {
+    std::lock_guard lock(mutex_);
+    due.swap(posted_);
+  }
+  for (const auto& function : due) function();
+  return static_cast<int>(due.size());
+}
+
+PrivateServer::PrivateServer(const std::vector<NullSink>& sinks) : sinks_(sinks) {
+  Start();
+}
+
+bool PrivateServer::Start() {
+  Kill();
+  const std::vector<NullSink>& sinks = sinks_;
   std::vector<std::string> arguments = {"pulseaudio",      "-n",
                                         "--daemonize=no",  "--exit-idle-time=-1",
                                         "--disallow-exit", "--load=module-native-protocol-unix"};
@@ -111,12 +134,13 @@ PrivateServer::PrivateServer(const std::vector<NullSink>& sinks) {
   posix_spawn_file_actions_destroy(&files);
   if (failed) {
     pid_ = -1;
-    return;
+    return started_ = false;
   }
   started_ = WaitFor([] { return Pactl("info").has_value(); }, std::chrono::seconds(10));
   if (started_ && !sinks.empty()) {
     started_ = Pactl("set-default-sink " + sinks.front().name).has_value();
   }
+  return started_;
 }
 
 PrivateServer::~PrivateServer() {

@@ -9,9 +9,12 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "volume/wave_out.h"
 
 namespace volume::testing {
 
@@ -43,13 +46,26 @@ class PrivateEnvironment {
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
+// The user-interface thread's queue for the adapter's notifications: posted
+// from the libpulse thread, run on the test's thread by RunPosted.
+class PostQueue {
+ public:
+  PostFunction Poster();
+  int RunPosted();  // how many ran
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::function<void()>> posted_;
+};
+
 struct NullSink {
   std::string name;
   std::string description;  // one word
 };
 
 // A PulseAudio server with these null sinks, the first the default, in a
-// private environment; killed (as a crash would end it) at Kill or destruction.
+// private environment; killed (as a crash would end it) at Kill or
+// destruction, and started again, in the same environment, by Start.
 class PrivateServer {
  public:
   explicit PrivateServer(const std::vector<NullSink>& sinks);
@@ -58,10 +74,12 @@ class PrivateServer {
   PrivateServer& operator=(const PrivateServer&) = delete;
 
   bool started() const { return started_; }
+  bool Start();
   void Kill();
 
  private:
   PrivateEnvironment environment_;
+  std::vector<NullSink> sinks_;
   pid_t pid_ = -1;
   bool started_ = false;
 };

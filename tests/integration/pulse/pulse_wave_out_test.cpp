@@ -17,7 +17,6 @@ using testing::SinkChannels;
 using testing::WaitFor;
 
 const std::string kSink = "orvane_test";
-constexpr auto kPatientStartup = std::chrono::seconds(5);  // ends as soon as the sinks are known
 
 // What a channel value must become on the sink: 65535 is the sink's 100%.
 uint32_t SinkValueOf(uint32_t channel) {
@@ -31,6 +30,11 @@ class PulseWaveOutTest : public ::testing::Test {
         << "no test sound server: run through tools/test, or start one with orvane_start_pulse";
     saved_ = SinkChannels(kSink);
     ASSERT_EQ(saved_.size(), 2u);
+    waveOut_.OnVolumeChange = [this] { ++changes_; };
+    // The volume found once connected is news to the window.
+    ASSERT_TRUE(WaitFor([&] { return Changes() == 1; }, std::chrono::seconds(5)));
+    uint32_t volume = 0;
+    ASSERT_TRUE(waveOut_.GetVolume(0, volume));
   }
   void TearDown() override {
     if (saved_.size() == 2) {
@@ -38,28 +42,32 @@ class PulseWaveOutTest : public ::testing::Test {
             std::to_string(saved_[1]));
     }
   }
+  // Waits for the notifications now on their way, and says how many came.
+  int Changes() {
+    posts_.RunPosted();
+    return changes_;
+  }
 
-  PulseWaveOut waveOut_{"orvane-test", kPatientStartup};
+  testing::PostQueue posts_;
+  PulseWaveOut waveOut_{"orvane-test", posts_.Poster()};
+  int changes_ = 0;
   std::vector<uint32_t> saved_;
 };
 
-TEST_F(PulseWaveOutTest, TheDefaultSinkIsDeviceZeroAndEveryDeviceHasVolume) {
-  const uint32_t count = waveOut_.GetNumDevs();
-  ASSERT_GE(count, 1u);
+TEST_F(PulseWaveOutTest, OneDeviceTheDefaultSinkWithVolume) {
+  EXPECT_EQ(waveOut_.GetNumDevs(), 1u);
   WaveOutCaps caps;
   ASSERT_TRUE(waveOut_.GetDevCaps(0, caps));
   EXPECT_EQ(caps.name, testing::SinkDescription(kSink));
-  for (uint32_t device = 0; device < count; ++device) {
-    ASSERT_TRUE(waveOut_.GetDevCaps(device, caps));
-    EXPECT_TRUE(caps.dwSupport & WAVECAPS_VOLUME) << device;
-  }
+  EXPECT_TRUE(caps.dwSupport & WAVECAPS_VOLUME);
   uint32_t volume = 0;
-  EXPECT_FALSE(waveOut_.GetDevCaps(count, caps));
-  EXPECT_FALSE(waveOut_.GetVolume(count, volume));
-  EXPECT_FALSE(waveOut_.SetVolume(count, 0));
+  EXPECT_FALSE(waveOut_.GetDevCaps(1, caps));
+  EXPECT_FALSE(waveOut_.GetVolume(1, volume));
+  EXPECT_FALSE(waveOut_.SetVolume(1, 0));
 }
 
-TEST_F(PulseWaveOutTest, EverySliderLevelReachesTheSinkAndReadsBack) {
+TEST_F(PulseWaveOutTest, EverySliderLevelReachesTheSinkAndReadsBackUntold) {
+  changes_ = 0;
   for (uint32_t level = 0; level <= 255; ++level) {
     const uint32_t channel = level * 256;
     const uint32_t written = channel | channel << 16;
@@ -77,14 +85,17 @@ TEST_F(PulseWaveOutTest, EverySliderLevelReachesTheSinkAndReadsBack) {
   uint32_t read = 0;
   ASSERT_TRUE(WaitFor([&] { return waveOut_.GetVolume(0, read) && read == 0xFF00FF00; }))
       << std::hex << read;
+  EXPECT_EQ(Changes(), 0) << "the window's own writes are no news to it";
 }
 
-TEST_F(PulseWaveOutTest, AnotherProgramsChangeShowsAndTheNextWriteEvensIt) {
+TEST_F(PulseWaveOutTest, AnotherProgramsChangeIsToldAndTheNextWriteEvensIt) {
+  const int before = Changes();
   ASSERT_TRUE(Pactl("set-sink-volume " + kSink + " 12345 54321"));
   const uint32_t expected = 12345 | 54320u << 16;  // 54321 × 65535 ÷ 65536 = 54320.2
+  ASSERT_TRUE(WaitFor([&] { return Changes() > before; })) << "no notification";
   uint32_t read = 0;
-  ASSERT_TRUE(WaitFor([&] { return waveOut_.GetVolume(0, read) && read == expected; }))
-      << std::hex << read;
+  ASSERT_TRUE(waveOut_.GetVolume(0, read));
+  EXPECT_EQ(read, expected) << std::hex << read;
 
   const uint32_t channel = 100 * 256;
   ASSERT_TRUE(waveOut_.SetVolume(0, channel | channel << 16));

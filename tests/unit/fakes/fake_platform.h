@@ -34,8 +34,12 @@ class FakePlatform : public forms::Platform {
   // Answers, one per showing; a missing or empty answer cancels.
   std::deque<std::vector<std::string>> openAnswers;
   std::deque<std::string> saveAnswers;
-  std::deque<std::string> popupChoices;  // the name of the item to choose; "" for none
-  std::deque<int> modalResults;          // missing: the form's own modal result
+  struct Choice {
+    std::string item;  // the name of the item released over; "" for none
+    forms::MouseButton button = forms::MouseButton::Left;
+  };
+  std::deque<Choice> popupChoices;
+  std::deque<int> modalResults;  // missing: the form's own modal result
 
   std::function<void()> whileModal;  // runs inside every modal call
 
@@ -75,10 +79,11 @@ class FakePlatform : public forms::Platform {
     forms::cancelCaptures();
     popups.push_back({menu.name, screenX, screenY});
     runWhileModal();
-    std::string choice = popupChoices.empty() ? "" : popupChoices.front();
+    Choice choice = popupChoices.empty() ? Choice{} : popupChoices.front();
     if (!popupChoices.empty()) popupChoices.pop_front();
+    if (!menu.choosesWith(choice.button)) return;  // the menu closes, nothing chosen
     for (const forms::MenuItem* item : menu.shownItems()) {
-      if (!choice.empty() && item->name == choice) {
+      if (!choice.item.empty() && item->name == choice.item) {
         forms::PopupMenu::choose(*item);
         break;
       }

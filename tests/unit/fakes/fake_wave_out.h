@@ -1,5 +1,7 @@
 // Wave-output devices for tests: each holds a 32-bit volume that reads back
 // what was written, as a real device does; any device can lack volume control.
+// Another program's change is told as the real adapter tells it, once posted
+// to the user-interface thread, which here is the test's own.
 #pragma once
 
 #include <vector>
@@ -26,6 +28,10 @@ class FakeWaveOut : public volume::WaveOut {
     if (failing || device >= devices.size()) return false;
     volume = devices[device].volume;
     return true;
+  }
+  void changeByAnotherProgram(uint32_t device, uint32_t volume) {
+    devices[device].volume = volume;
+    if (OnVolumeChange) OnVolumeChange();
   }
   bool SetVolume(uint32_t device, uint32_t volume) override {
     if (failing || device >= devices.size()) return false;

@@ -26,9 +26,10 @@ TEST(ActionList, CheckingAToggleUnchecksItsGroupButRunsNoOtherHandler) {
   EXPECT_TRUE(a.checked());
 
   bool ran = false;
-  plain.OnExecute = [&] { ran = plain.checked(); };
+  plain.OnExecute = [&] { ran = true; };
   plain.execute();
-  EXPECT_FALSE(ran) << "a plain command has no mark to flip";
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(plain.checked()) << "a plain command has no mark to flip";
 }
 
 TEST(ActionList, ExecuteFlipsFirstSoTheHandlerSeesTheNewState) {

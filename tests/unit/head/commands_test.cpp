@@ -19,8 +19,8 @@ class Commands : public HeadTest {
     if (head->height() == THeadForm::kCollapsedHeight) head->showlistExecute();
   }
   // Runs a menu item as the desktop would: the menu opens, the item is chosen.
-  void choose(forms::Control& zone, const std::string& item) {
-    platform.popupChoices.push_back(item);
+  void choose(forms::Control& zone, const std::string& item, Button button = Button::Left) {
+    platform.popupChoices.push_back({item, button});
     click(zone);
   }
 };
@@ -112,9 +112,36 @@ TEST_F(Commands, MenusOpenTwoPixelsBelowTheTopAtTheirOffsets) {
   EXPECT_EQ(platform.popups[1].x, 214);
   EXPECT_EQ(platform.popups[2].x, 294);
   for (const auto& p : platform.popups) EXPECT_EQ(p.y, 52);
-  EXPECT_TRUE(head->popmnu.leftButtonOnly);
-  EXPECT_FALSE(head->optmnu.leftButtonOnly);
   EXPECT_FALSE(head->aboutmnu.showIcons);
+}
+
+// The head menu chooses with the left button only, the others with the left
+// or the right one; a middle-button release chooses nothing anywhere.
+TEST_F(Commands, WhichButtonsChooseInEachMenu) {
+  struct {
+    forms::Control& zone;
+    const char* item;
+    Button button;
+    bool chooses;
+  } cases[] = {
+      {head->menu, "newpl", Button::Middle, false},
+      {head->menu, "newpl", Button::Right, false},
+      {head->optionsmnu, "Rep", Button::Middle, false},
+      {head->abomnu, "Abbut", Button::Middle, false},
+      {head->optionsmnu, "Rep", Button::Right, true},
+      {head->abomnu, "Abbut", Button::Right, true},
+      {head->menu, "newpl", Button::Left, true},
+  };
+  for (const auto& c : cases) {
+    const size_t paths = engine().Paths().size();
+    const bool repeatOne = head->repeatone.checked();
+    const size_t messages = platform.messages().size();
+    choose(c.zone, c.item, c.button);
+    const bool chose = engine().Paths().size() != paths || head->repeatone.checked() != repeatOne ||
+                       platform.messages().size() != messages;
+    EXPECT_EQ(chose, c.chooses) << c.item << " with button " << static_cast<int>(c.button);
+  }
+  EXPECT_TRUE(engine().Paths().empty()) << "the left button's New Playlist ran";
 }
 
 TEST_F(Commands, MenusShowTheirItemsWithTheLastSeparatorHidden) {

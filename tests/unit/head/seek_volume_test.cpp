@@ -13,14 +13,19 @@ TEST(Rounding, HalvesGoToTheEvenNeighbourAfterExtendedPrecisionSteps) {
   // 15 / 168 rounds down in the extended format, so 84 of it falls short of 7.5.
   EXPECT_EQ(rounding::positionForTrackPress(15, 84), 7);
   EXPECT_EQ(static_cast<int>(std::nearbyint(15.0 / 168 * 84)), 8) << "double precision differs";
+  // 90 / 159 rounds so that 15 of it comes out above 26.5 (double: exactly 26.5, down to 26).
   struct {
     int32_t position, length, knob;
-  } ticks[] = {{0, 1000, 98}, {1000, 1000, 257}, {500, 1000, 178}, {3, 159, 101}};
+  } ticks[] = {{0, 1000, 98}, {1000, 1000, 257}, {500, 1000, 178}, {3, 159, 101}, {15, 90, 125}};
   for (const auto& t : ticks) {
     EXPECT_EQ(rounding::knobLeftForPosition(t.position, t.length), t.knob) << t.position;
   }
+  EXPECT_EQ(static_cast<int>(std::nearbyint(15 / (90.0 / 159))) + 98, 124) << "double differs";
   EXPECT_EQ(rounding::positionForKnob(1620, 97, 168, 259, 6), 1620) << "259 asks for the length";
   EXPECT_EQ(rounding::positionForKnob(1620, 97, 168, 98, 6), 10);
+  // 15 / 162 × 135 is 12.5 exactly; the extended quotient lands above it.
+  EXPECT_EQ(rounding::positionForKnob(15, 97, 168, 232, 6), 13);
+  EXPECT_EQ(static_cast<int>(std::nearbyint(15.0 / 162 * 135)), 12) << "double differs";
   EXPECT_EQ(rounding::roundEven(1e30L), INT32_MAX) << "saturates";
 }
 
@@ -133,13 +138,20 @@ class Volume : public HeadTest {
 };
 
 TEST_F(Volume, APressWritesTheLevelOnBothChannelsAndTheTickShowsIt) {
+  wave.changeByAnotherProgram(0, 0x80008000);  // the knob off the track's ends
+  ASSERT_EQ(head->vol.left(), 220);
   press(head->vollab, Button::Right, 0);
   EXPECT_EQ(written(), 0u) << "the left end silences";
+  head->postimer.tick();
+  EXPECT_EQ(head->vol.left(), 184);
+  wave.changeByAnotherProgram(0, 0x80008000);
   press(head->vollab, Button::Left, 76);
   EXPECT_EQ(written(), both(253));
-  EXPECT_EQ(head->vol.left(), 185) << "the knob moves only at the next tick";
+  EXPECT_EQ(head->vol.left(), 220) << "the knob moves only at the next tick";
+  EXPECT_TRUE(head->postimer.running()) << "idle, but a written volume awaits its tick";
   head->postimer.tick();
   EXPECT_EQ(head->vol.left(), 254);
+  EXPECT_FALSE(head->postimer.running()) << "shown: the idle window sleeps again";
 }
 
 TEST_F(Volume, ADragPastAnEndStopsThereAndWritesItsLevel) {
@@ -176,10 +188,24 @@ TEST_F(Volume, KnobOffsetsWhoseLevelReadsBackLowerShiftOnePixelLeft) {
   }
 }
 
-TEST_F(Volume, TheKnobShowsTheMeanOfUnequalChannels) {
-  wave.devices[0].volume = 12345u | (54321u << 16);
-  head->postimer.tick();
-  EXPECT_EQ(head->vol.left(), 184 + rounding::roundEven((12345 + 54321) / 512 / (256.0L / 71)));
+// Told by the device, the knob follows at once, with no tick.
+TEST_F(Volume, TheKnobShowsTheMeanOfUnequalChannelsAsSoonAsAnotherProgramChangesThem) {
+  struct {
+    uint32_t left, right;
+    int knob;
+  } cases[] = {{12345, 54321, 220}, {0, 65535, 219},     {1000, 3000, 186},
+               {40000, 20000, 216}, {65535, 65535, 255}, {0, 0, 184}};
+  for (const auto& c : cases) {
+    wave.changeByAnotherProgram(0, c.left | c.right << 16);
+    EXPECT_EQ(head->vol.left(), c.knob) << c.left << " " << c.right;
+  }
+  EXPECT_FALSE(head->postimer.running());
+}
+
+TEST_F(Volume, TheKnobStartsAtTheDevicesVolume) {
+  wave.devices[0].volume = 0xFFFFFFFF;
+  create();
+  EXPECT_EQ(head->vol.left(), 255);
 }
 
 TEST_F(Volume, WithoutAVolumeDeviceNothingIsWrittenAndTheTickLeavesTheKnob) {
@@ -206,8 +232,29 @@ TEST_F(Volume, AVanishedServerLeavesTheKnobWhereItIs) {
 }
 
 TEST_F(Volume, TheTimerKeepsRunningDuringAVolumeDragButStopsForASeekDrag) {
+  EXPECT_FALSE(head->postimer.running()) << "idle: nothing to move";
   press(head->vol, Button::Left, 1);
-  EXPECT_TRUE(head->postimer.enabled());
+  EXPECT_TRUE(head->postimer.running()) << "a volume drag";
+  head->mouseMove(head->vol.left() + 20, head->vol.top() + 4);
+  head->mouseUp(Button::Left, head->vol.left() + 1, head->vol.top() + 4);
+  head->postimer.tick();
+  EXPECT_FALSE(head->postimer.running()) << "the drag is over and its last level shown";
+
+  device.mode = ModePlaying;
+  device.length = 1620;
+  EXPECT_TRUE(head->postimer.running()) << "a file plays";
+  head->positioner.setLeft(150);
+  press(head->positioner, Button::Left, 2);
+  EXPECT_FALSE(head->postimer.enabled());
+  EXPECT_FALSE(head->postimer.running());
+  const int knob = head->vol.left();
+  wave.changeByAnotherProgram(0, 0xFFFFFFFF);
+  head->postimer.tick();  // a stopped timer's tick does nothing
+  EXPECT_EQ(head->vol.left(), knob) << "neither knob moves while the seek knob is held";
+  head->mouseUp(Button::Left, 152, head->positioner.top() + 4);
+  EXPECT_TRUE(head->postimer.running());
+  head->postimer.tick();
+  EXPECT_EQ(head->vol.left(), 255) << "the first tick after the drag shows the change";
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ class Controls : public HeadTest {
   }
   // Runs an options-menu item as the desktop would.
   void chooseOption(const std::string& item) {
-    platform.popupChoices.push_back(item);
+    platform.popupChoices.push_back({item});
     click(head->optionsmnu);
   }
 
