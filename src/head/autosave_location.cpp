@@ -33,7 +33,7 @@ std::string homeFolder() {
 }  // namespace
 
 std::string folderFor(const Surroundings& s) {
-  if (s.executableFolderWritable) return s.executableFolder;
+  if (s.mayWriteBeside) return s.executableFolder;
   if (s.xdgDataHome.starts_with('/')) return withDelimiter(s.xdgDataHome) + "orvane/";
   if (s.home.starts_with('/')) return withDelimiter(s.home) + ".local/share/orvane/";
   return s.executableFolder;
@@ -43,8 +43,9 @@ Surroundings surroundingsOf(std::string_view executablePath) {
   Surroundings s;
   s.executableFolder = forms::folderOf(executablePath);
   // access() asks with the real user's rights, the ones the save runs with.
-  s.executableFolderWritable =
-      access(s.executableFolder.empty() ? "." : s.executableFolder.c_str(), W_OK) == 0;
+  const std::string folder = s.executableFolder.empty() ? "." : s.executableFolder;
+  s.mayWriteBeside = access(folder.c_str(), W_OK) == 0 ||
+                     access((s.executableFolder + "cur.lst").c_str(), W_OK) == 0;
   s.xdgDataHome = environment("XDG_DATA_HOME");
   s.home = homeFolder();
   return s;

@@ -1,5 +1,6 @@
 // Where cur.lst lives. Beside the executable whenever the user may write in
-// its folder (a copy in a home folder, a build folder); an installed copy
+// its folder (a copy in a home folder, a build folder) or may rewrite the
+// cur.lst already there (it is then rewritten in place); an installed copy
 // (/usr/bin) keeps it in the user's data folder instead, as XDG names it:
 // $XDG_DATA_HOME/orvane/, by default ~/.local/share/orvane/. The choice is
 // made once per run, so the start reads the file the close writes.
@@ -13,9 +14,9 @@ namespace autosave {
 // What the choice depends on, read from the running system.
 struct Surroundings {
   std::string executableFolder;  // with its trailing delimiter
-  bool executableFolderWritable = false;
-  std::string xdgDataHome;  // empty when unset
-  std::string home;         // empty when unknown
+  bool mayWriteBeside = false;   // the executable's folder, or the cur.lst in it
+  std::string xdgDataHome;       // empty when unset
+  std::string home;              // empty when unknown
 };
 
 // The folder cur.lst goes in, with its trailing delimiter. A relative

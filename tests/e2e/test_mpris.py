@@ -188,6 +188,7 @@ class MprisTest(PlayerTest):
         # From the window to the bus.
         player.click("repeatbut")
         self.wait_value("Track", "loop")
+        time.sleep(0.5)  # so that the next press is no double-click
         player.click("repeatbut")
         self.wait_value("Playlist", "loop")
         popup, items = player.open_menu("optionsmnu")

@@ -32,9 +32,8 @@ TEST(AutosaveLocation, BesideAWritableExecutableElseInTheUsersDataFolder) {
   };
   for (const Case& c : cases) {
     const Surroundings& s = c.surroundings;
-    EXPECT_EQ(folderFor(s), c.folder)
-        << s.executableFolder << " writable " << s.executableFolderWritable << " XDG_DATA_HOME "
-        << s.xdgDataHome << " HOME " << s.home;
+    EXPECT_EQ(folderFor(s), c.folder) << s.executableFolder << " writable " << s.mayWriteBeside
+                                      << " XDG_DATA_HOME " << s.xdgDataHome << " HOME " << s.home;
   }
 }
 
@@ -75,11 +74,11 @@ TEST(AutosaveLocation, SurroundingsComeFromTheExecutablesFolderAndTheEnvironment
   Surroundings here = autosave::surroundingsOf(folder + "/orvane");
   std::filesystem::remove_all(folder);
   EXPECT_EQ(here.executableFolder, folder + "/");
-  EXPECT_TRUE(here.executableFolderWritable);
+  EXPECT_TRUE(here.mayWriteBeside);
   EXPECT_EQ(here.xdgDataHome, "/data");
   EXPECT_EQ(here.home, "/home/u");
   // A folder that is not there takes nothing, whoever runs the test.
-  EXPECT_FALSE(autosave::surroundingsOf(folder + "/orvane").executableFolderWritable);
+  EXPECT_FALSE(autosave::surroundingsOf(folder + "/orvane").mayWriteBeside);
 }
 
 TEST(AutosaveLocation, MakeFolderMakesTheMissingFoldersPrivateAndLeavesAnExistingOneAlone) {
