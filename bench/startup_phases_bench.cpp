@@ -21,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fakes/fake_media_device.h"
@@ -114,8 +115,13 @@ int runOneStart(Clock::time_point forked, const std::string& folder) {
     media::GstMediaDevice gst([](std::function<void()>) {});
     phases.done("playbin and its outputs");
   }
-  volume::PulseWaveOut pulse("Orvane start-up phases");
-  pulse.GetNumDevs();
+  // The adapter connects in the background; its first reading marks the answer.
+  volume::PulseWaveOut pulse("Orvane start-up phases", nullptr);
+  uint32_t level = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!pulse.GetVolume(0, level) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   phases.done("sound server's connection (first answer)");
   return 0;
 }
