@@ -5,6 +5,7 @@
 #include "media/gst/bus_bridge.h"
 #include "media/gst/completion_report.h"
 #include "media/gst/gst_media_device.h"
+#include "media/gst/handover.h"
 #include "media/gst/position.h"
 
 namespace media {
@@ -15,12 +16,19 @@ void GstMediaDevice::onBusEvent(BusEvent event, uint64_t epoch) {
     case BusEvent::RanOut:
       ranOut(epoch);
       break;
+    case BusEvent::HandedOver:
+      handedOver(epoch);
+      break;
     case BusEvent::Failed:
-      breakDown();
+      if (!adopted_ && handover_->state() != Handover::State::Idle) {
+        failedHandover();
+      } else {
+        breakDown();
+      }
       break;
     case BusEvent::ClockLost:
       // The clock's provider went away: PAUSED and back picks a new one.
-      if (mode_ != ModePlaying || broken_) break;
+      if (mode_ != ModePlaying || broken_ || handover_->state() != Handover::State::Idle) break;
       gst_element_set_state(playbin_, GST_STATE_PAUSED);
       gst_element_set_state(playbin_, GST_STATE_PLAYING);
       break;
@@ -43,9 +51,26 @@ void GstMediaDevice::breakDown() {
   if (broken_) return;
   // A sink that failed may answer 0: then the last position given holds.
   if (auto position = position_->ms(); position > 0) lastPosition_ = *position;
+  handover_->drop();  // a held start would keep its thread from stopping
   gst_element_set_state(playbin_, GST_STATE_READY);
   broken_ = true;
   mode_ = ModeStopped;
+  report_->deliverNow();
+}
+
+// The prepared file failed as the playbin took it: the entry plays out and
+// ends as if nothing had been prepared, and the engine opens what it chooses.
+void GstMediaDevice::failedHandover() {
+  letTheLastSoundPlayOut();
+  std::string uri = uri_;
+  closePipeline();
+  try {
+    openUri(uri);
+  } catch (const EMCIDeviceError&) {
+    report_->deliverNow();  // nothing open: the report says so
+    return;
+  }
+  parkedAtEnd_ = true;
   report_->deliverNow();
 }
 
