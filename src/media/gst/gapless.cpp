@@ -41,6 +41,9 @@ void GstMediaDevice::settleHandover() {
   if (ranOut) letTheLastSoundPlayOut();
   closePipeline();
   openUri(uri);
+  // A seek now would find the playbin on the prepared file again: this
+  // entry ends as it would with nothing prepared.
+  handover_->answerNone();
   if (ranOut) {
     parkedAtEnd_ = true;
     return;

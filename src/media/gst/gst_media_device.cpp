@@ -217,7 +217,8 @@ bool GstMediaDevice::adoptPrepared() {
   handover_->expect();
   bus_->reset();
   openedEpoch_ = bus_->epoch();
-  length_ = queryLengthMs(playbin_).value_or(0);
+  int64_t held = handover_->heldLengthNs();
+  length_ = held >= 0 ? static_cast<int32_t>(held / GST_MSECOND) : 0;
   position_->follow();
   lastPosition_ = 0;
   parkedAtEnd_ = broken_ = false;

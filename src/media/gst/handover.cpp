@@ -51,6 +51,25 @@ void Handover::prepare(std::string uri) {
   changed_.notify_all();
 }
 
+void Handover::answerNone() {
+  std::lock_guard lock(mutex_);
+  if (answered_) return;
+  answered_ = true;
+  changed_.notify_all();
+}
+
+int64_t Handover::heldLengthNs() const {
+  GstPad* pad = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    if (pad_ != nullptr) pad = GST_PAD(gst_object_ref(pad_));
+  }
+  gint64 ns = -1;
+  if (pad != nullptr && !gst_pad_peer_query_duration(pad, GST_FORMAT_TIME, &ns)) ns = -1;
+  if (pad != nullptr) gst_object_unref(pad);
+  return ns;
+}
+
 std::string Handover::preparedUri() const {
   std::lock_guard lock(mutex_);
   return uri_;

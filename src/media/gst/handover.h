@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -42,10 +43,16 @@ class Handover {
 
   void expect();                  // a file opened: what follows it is not known yet
   void prepare(std::string uri);  // empty: nothing follows
+  // Before a seek or a pause: the answer would come too late for this file,
+  // and a playbin waiting for it would keep the seek waiting.
+  void answerNone();
   std::string preparedUri() const;
   // After preroll: watches this sink's pad (an audio-only file), or none.
   void watch(GstElement* soundSink);
   State state() const;
+  // The held file's length, in nanoseconds, from upstream of the sink (the
+  // playbin still answers for the entry before); -1 when unknown.
+  int64_t heldLengthNs() const;
 
   // Lets the held start through and waits until it has passed the pad, so
   // that the sink asked for a position answers for the new entry.

@@ -107,6 +107,7 @@ void GstMediaDevice::letTheSoundStreamSettle() {
 }
 
 void GstMediaDevice::pauseAndWait() {
+  handover_->answerNone();
   if (broken_) return;
   bus_->arm();
   if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_ASYNC)
@@ -116,6 +117,7 @@ void GstMediaDevice::pauseAndWait() {
 // True when the pipeline was flushed: nothing from before can reach the sinks.
 bool GstMediaDevice::seekAndWait(int32_t position) {
   lastPosition_ = position;
+  handover_->answerNone();
   if (broken_) return false;
   bus_->arm();
   auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
