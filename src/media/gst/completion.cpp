@@ -58,20 +58,18 @@ void GstMediaDevice::breakDown() {
   report_->deliverNow();
 }
 
-// The prepared file failed as the playbin took it: the entry plays out and
-// ends as if nothing had been prepared, and the engine opens what it chooses.
+// The prepared file failed as the playbin took it: the entry goes on (or ends,
+// if it had run out) as if nothing had been prepared, and at its end the
+// engine opens what it chooses.
 void GstMediaDevice::failedHandover() {
-  letTheLastSoundPlayOut();
-  std::string uri = uri_;
-  closePipeline();
+  bool ranOut = handover_->state() == Handover::State::Held || bus_->atEnd();
   try {
-    openUri(uri);
+    settleHandover();
   } catch (const EMCIDeviceError&) {
-    report_->deliverNow();  // nothing open: the report says so
+    report_->deliverNow();  // it cannot be opened again: nothing is open
     return;
   }
-  parkedAtEnd_ = true;
-  report_->deliverNow();
+  if (ranOut) report_->deliverNow();
 }
 
 }  // namespace media

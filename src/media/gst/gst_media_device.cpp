@@ -191,11 +191,12 @@ void GstMediaDevice::closePipeline() {
   parkedAtEnd_ = broken_ = false;
 }
 
-// A name that cannot become a URI is no file to prepare.
+// A name that is no file (or cannot become a URI) is nothing to prepare: its
+// open fails at the end of the entry, as it would have.
 void GstMediaDevice::DevicePrepare(const std::string& fileName) {
   std::string uri;
   try {
-    if (!fileName.empty()) uri = fileUri(fileName);
+    if (g_file_test(fileName.c_str(), G_FILE_TEST_IS_REGULAR)) uri = fileUri(fileName);
   } catch (const EMCIDeviceError&) {
   }
   handover_->prepare(uri);

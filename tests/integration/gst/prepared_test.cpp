@@ -2,7 +2,6 @@
 // into it. The engine's report comes at that end as ever, and whatever the
 // engine does then (the prepared file, another one, a stop) behaves as it
 // would with nothing prepared.
-#include <thread>
 
 #include "device_test.h"
 #include "test_media.h"
@@ -18,12 +17,20 @@ std::string missing() {
   return testmedia::folder() + "/no-such-entry.wav";
 }
 
+std::string undecodable() {
+  return testmedia::bytesFile("undecodable.wav", "RIFF" + testmedia::randomBytes(4096));
+}
+
 struct AfterTheEnd {
   const char* name;
   std::string (*prepared)();
   std::string (*opened)();  // null: stopped and rewound, then played again
   int32_t length;           // of what plays next, nominal; 0: nothing opens
 };
+
+int64_t msSince(steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - start).count();
+}
 
 void PrintTo(const AfterTheEnd& c, std::ostream* out) {
   *out << c.name;
@@ -35,11 +42,13 @@ class PreparedNext : public DeviceTest, public ::testing::WithParamInterface<Aft
 
 TEST_P(PreparedNext, TheEndReportsAsEverAndWhatFollowsPlaysWhole) {
   const AfterTheEnd& c = GetParam();
-  open(testmedia::wav());
+  open(testmedia::longWav());
   const int32_t first = device->DeviceLength();
+  auto played = steady_clock::now();
   device->DevicePlay();
   device->DevicePrepare(c.prepared());
   ASSERT_TRUE(waitForReports(1));
+  EXPECT_GE(msSince(played), first * 9 / 10) << "the entry played whole";
   EXPECT_EQ(reports[0].position, first);
   EXPECT_EQ(reports[0].length, first);
   EXPECT_EQ(reports[0].mode, ModeStopped);
@@ -68,19 +77,19 @@ TEST_P(PreparedNext, TheEndReportsAsEverAndWhatFollowsPlaysWhole) {
   int32_t early = device->DevicePosition();
   EXPECT_LT(early, 300) << "from its start";
   ASSERT_TRUE(waitForReports(2));
-  auto took = std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - start);
-  EXPECT_GE(took.count(), length * 9 / 10) << "played whole, in real time";
+  EXPECT_GE(msSince(start), length * 9 / 10) << "played whole, in real time";
   EXPECT_EQ(reports[1].position, length);
   EXPECT_EQ(reports[1].mode, ModeStopped);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Device, PreparedNext,
-    ::testing::Values(AfterTheEnd{"ThePreparedFile", testmedia::longWav, testmedia::longWav, 1200},
-                      AfterTheEnd{"TheSameFileAgain", testmedia::wav, testmedia::wav, 500},
-                      AfterTheEnd{"AnotherFile", testmedia::longWav, testmedia::mp3, 500},
-                      AfterTheEnd{"AStop", testmedia::longWav, nullptr, 500},
-                      AfterTheEnd{"APreparedFileThatIsMissing", missing, missing, 0}),
+    ::testing::Values(AfterTheEnd{"ThePreparedFile", testmedia::wav, testmedia::wav, 500},
+                      AfterTheEnd{"TheSameFileAgain", testmedia::longWav, testmedia::longWav, 1200},
+                      AfterTheEnd{"AnotherFile", testmedia::wav, testmedia::mp3, 500},
+                      AfterTheEnd{"AStop", testmedia::wav, nullptr, 1200},
+                      AfterTheEnd{"APreparedFileThatIsMissing", missing, missing, 0},
+                      AfterTheEnd{"APreparedFileThatCannotPlay", undecodable, undecodable, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A short file is read to its end as it prerolls, so the playbin holds the
@@ -105,8 +114,7 @@ TEST_F(DeviceTest, ASeekOrPauseNearTheEndOfAnEntryPreparedAheadActsOnThatEntry) 
   auto start = steady_clock::now();
   device->DevicePlay();
   ASSERT_TRUE(waitForReports(2));
-  auto took = std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - start);
-  EXPECT_GE(took.count(), 400 * 9 / 10) << "the rest of the entry, not of the prepared one";
+  EXPECT_GE(msSince(start), 400 * 9 / 10) << "the rest of the entry, not of the prepared one";
   EXPECT_EQ(reports[1].position, length);
   EXPECT_EQ(reports[1].length, length);
 }
