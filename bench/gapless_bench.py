@@ -6,7 +6,8 @@ is a crest and a lost start shows) are the player's whole playlist; Play is
 clicked and `parec -d SINK.monitor` records what the sound server mixed
 while the player goes through them and, with Repeat All on, round again.
 For each entry heard the figures are: the samples missing at its start and
-at its end, and the silence before the next. The bound: every entry whole,
+at its end, and the silence before the next (entries that meet with none
+are told apart by their tones). The bound: every entry whole,
 at most 5 ms of silence between entries. Also run for two MP3s (the
 encoder's own delay and padding are the decoder's to remove; their figures
 are shown, not judged). Needs DISPLAY and a sound server with the null sink
@@ -92,7 +93,8 @@ def record(folder, seconds):
 
 
 def sounds(left, quiet=2, silence=4):
-    """(first, end) of every stretch of sound; `silence` quiet frames end one."""
+    """(first, end, cut) of every stretch of sound; `silence` quiet frames end one.
+    The last may still be going when the recording stopped: cut."""
     runs, start, still = [], None, 0
     for i, s in enumerate(left):
         if abs(s) > quiet:
@@ -102,9 +104,10 @@ def sounds(left, quiet=2, silence=4):
         elif start is not None:
             still += 1
             if still >= silence:
-                runs.append((start, i - still + 1))
+                runs.append((start, i - still + 1, False))
                 start, still = None, 0
-    # A sound still going when the recording stopped is not judged.
+    if start is not None:
+        runs.append((start, len(left), True))
     return [r for r in runs if r[1] - r[0] > RATE // 10]  # clicks are not entries
 
 
@@ -119,24 +122,49 @@ def phase_in(samples, part, period, tolerance):
     return where if best / len(part) < tolerance * AMPLITUDE * scale else None
 
 
-def judge(left, tones, exact):
-    """Per entry heard: (which tone, phase at its start, phase at its end, samples
-    heard, silence after in ms). A whole entry starts and ends at the phases of
-    its first and last samples and has all its samples."""
-    runs = sounds(left)
-    tolerance = 0.05 if exact else 0.3
-    heard = []
-    for n, (first, end) in enumerate(runs):
+def entries_in(left, first, end, tones, tolerance):
+    """The entries heard one after the other in one stretch of sound, as
+    (first, end, found): each goes on for as long as it follows its own tone,
+    and the next starts where it stops following it (no silence between)."""
+    entries = []
+    while end - first > RATE // 10:
         part = left[first:end]
         found = None
         for which, (samples, period) in enumerate(zip(tones, PERIODS)):
             start = phase_in(samples, part[:2 * period], period, tolerance)
-            if start is None:
-                continue
-            back = phase_in(samples[::-1], part[::-1][:2 * period], period, tolerance)
-            found = (which, start, back if back is not None else -1)
+            if start is not None:
+                found = (which, start)
+                break
+        if found is None:
+            entries.append((first, end, None))
             break
-        gap = (runs[n + 1][0] - end) * 1000 / RATE if n + 1 < len(runs) else None
+        which, start = found
+        samples, period = tones[which], PERIODS[which]
+        scale = max(abs(s) for s in part[:2 * period]) / AMPLITUDE or 1
+        bound = 2 * tolerance * AMPLITUDE * scale
+        n, limit = 0, min(FRAMES - start, len(part))
+        while n < limit and abs(part[n] - scale * samples[start + n]) <= bound:
+            n += 1
+        n = max(n, 1)
+        back = phase_in(samples[::-1], part[:n][::-1][:2 * period], period, tolerance)
+        entries.append((first, first + n, (which, start, back if back is not None else -1)))
+        first += n
+    return entries
+
+
+def judge(left, tones, exact):
+    """Per entry heard: (which tone, phase at its start, phase at its end, samples
+    heard, silence after in ms). A whole entry starts and ends at the phases of
+    its first and last samples and has all its samples. An entry the end of
+    the recording cut is not judged."""
+    tolerance = 0.05 if exact else 0.3
+    entries = []
+    for first, end, cut in sounds(left):
+        found = entries_in(left, first, end, tones, tolerance)
+        entries += found[:-1] if cut else found
+    heard = []
+    for n, (first, end, found) in enumerate(entries):
+        gap = (entries[n + 1][0] - end) * 1000 / RATE if n + 1 < len(entries) else None
         heard.append((found, end - first, gap))
     return heard
 

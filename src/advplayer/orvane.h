@@ -62,6 +62,7 @@ class Orvane {
  private:
   int32_t RandomIndex();
   int32_t ShuffleNextIndex();
+  int32_t LikelyNextIndex() const;
 
   media::MediaDevice& device_;
   forms::ListBox& list_;

@@ -29,6 +29,16 @@ int32_t Orvane::ShuffleNextIndex() {
   return next;
 }
 
+// The entry NextTrack would choose if the flags stay as they are, or -1 when
+// it would stop or draw at random. Only a hint to the device: NextTrack still
+// decides, from the flags as they stand when the entry ends.
+int32_t Orvane::LikelyNextIndex() const {
+  if (RepeatOne) return CurrentIndex;
+  if (Shuffle) return -1;
+  if (CurrentIndex != list_.count() - 1) return CurrentIndex + 1;
+  return RepeatAll ? 0 : -1;
+}
+
 void Orvane::PlayIndex(int32_t index) {
   CurrentIndex = index;
   status_.setText("Playing");
@@ -39,6 +49,9 @@ void Orvane::PlayIndex(int32_t index) {
   try {
     device_.DeviceOpen();
     device_.DevicePlay();
+    int32_t next = LikelyNextIndex();
+    device_.DevicePrepare(next < 0 ? std::string()
+                                   : std::string(Paths_[static_cast<size_t>(next)]));
   } catch (const media::EMCIDeviceError&) {
     platform_.errorBox("Ошибка открытия файла:");
   }

@@ -80,4 +80,9 @@ Mode DeferredMediaDevice::DeviceMode() {
   return device_ ? device().DeviceMode() : ModeNotReady;
 }
 
+// Nothing can be playing before the real device is there: nothing to prepare.
+void DeferredMediaDevice::DevicePrepare(const std::string& fileName) {
+  if (device_) device().DevicePrepare(fileName);
+}
+
 }  // namespace media

@@ -47,6 +47,7 @@ class DeferredMediaDevice final : public MediaDevice {
   int32_t DevicePosition() override;
   int32_t DeviceLength() override;
   Mode DeviceMode() override;
+  void DevicePrepare(const std::string& fileName) override;
 
  private:
   MediaDevice& device();  // waits for the real device; throws if it cannot be made

@@ -58,6 +58,11 @@ class MediaDevice {
   virtual int32_t DevicePosition() = 0;           // never throws; meaningless with nothing open
   virtual int32_t DeviceLength() = 0;             // throws when no file is open
   virtual Mode DeviceMode() = 0;                  // never throws
+  // The file likely to be opened when the playing entry ends (empty: none).
+  // A device may make it ready ahead and, when DeviceOpen and DevicePlay name
+  // it, play it on from the last sample of the entry before; any other file
+  // opens as ever. A hint only: never throws, and doing nothing is right.
+  virtual void DevicePrepare(const std::string& fileName) { (void)fileName; }
 };
 
 }  // namespace media

@@ -98,6 +98,10 @@ uint64_t BusBridge::file(const std::function<void()>& change) {
   return epoch;
 }
 
+void BusBridge::announce(BusEvent event) {
+  post(event, file([] {}));
+}
+
 void BusBridge::post(BusEvent event, uint64_t epoch) {
   post_([handler = handler_, event, epoch] { handler(event, epoch); });
 }

@@ -31,7 +31,7 @@ typedef struct _GstMessage GstMessage;
 
 namespace media {
 
-enum class BusEvent { RanOut, Failed, ClockLost };
+enum class BusEvent { RanOut, Failed, ClockLost, HandedOver };
 
 class BusBridge {
  public:
@@ -71,6 +71,8 @@ class BusBridge {
 
   // Called by the sync handler, on the thread that posted the message.
   void take(GstMessage* message);
+  // Posts the handler's work for an event seen elsewhere, from any thread.
+  void announce(BusEvent event);
 
   // How long after the end of the stream the work for it is posted.
   static constexpr std::chrono::milliseconds kLastSoundMargin{20};

@@ -5,6 +5,7 @@
 #include "media/gst/bus_bridge.h"
 #include "media/gst/completion_report.h"
 #include "media/gst/gst_media_device.h"
+#include "media/gst/handover.h"
 #include "media/gst/position.h"
 
 namespace media {
@@ -15,12 +16,19 @@ void GstMediaDevice::onBusEvent(BusEvent event, uint64_t epoch) {
     case BusEvent::RanOut:
       ranOut(epoch);
       break;
+    case BusEvent::HandedOver:
+      handedOver(epoch);
+      break;
     case BusEvent::Failed:
-      breakDown();
+      if (!adopted_ && handover_->state() != Handover::State::Idle) {
+        failedHandover();
+      } else {
+        breakDown();
+      }
       break;
     case BusEvent::ClockLost:
       // The clock's provider went away: PAUSED and back picks a new one.
-      if (mode_ != ModePlaying || broken_) break;
+      if (mode_ != ModePlaying || broken_ || handover_->state() != Handover::State::Idle) break;
       gst_element_set_state(playbin_, GST_STATE_PAUSED);
       gst_element_set_state(playbin_, GST_STATE_PLAYING);
       break;
@@ -43,10 +51,25 @@ void GstMediaDevice::breakDown() {
   if (broken_) return;
   // A sink that failed may answer 0: then the last position given holds.
   if (auto position = position_->ms(); position > 0) lastPosition_ = *position;
+  handover_->drop();  // a held start would keep its thread from stopping
   gst_element_set_state(playbin_, GST_STATE_READY);
   broken_ = true;
   mode_ = ModeStopped;
   report_->deliverNow();
+}
+
+// The prepared file failed as the playbin took it: the entry goes on (or ends,
+// if it had run out) as if nothing had been prepared, and at its end the
+// engine opens what it chooses.
+void GstMediaDevice::failedHandover() {
+  bool ranOut = handover_->state() == Handover::State::Held || bus_->atEnd();
+  try {
+    settleHandover();
+  } catch (const EMCIDeviceError&) {
+    report_->deliverNow();  // it cannot be opened again: nothing is open
+    return;
+  }
+  if (ranOut) report_->deliverNow();
 }
 
 }  // namespace media

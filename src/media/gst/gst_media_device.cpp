@@ -3,8 +3,11 @@
 
 #include <gst/gst.h>
 
+#include <utility>
+
 #include "media/gst/bus_bridge.h"
 #include "media/gst/completion_report.h"
+#include "media/gst/handover.h"
 #include "media/gst/outputs.h"
 #include "media/gst/position.h"
 
@@ -54,6 +57,12 @@ bool hasSoundOrPicture(GstElement* playbin) {
   return audio + video > 0;
 }
 
+bool soundOnly(GstElement* playbin) {
+  gint audio = 0, video = 0;
+  g_object_get(playbin, "n-audio", &audio, "n-video", &video, nullptr);
+  return audio > 0 && video == 0;
+}
+
 }  // namespace
 
 GstMediaDevice::GstMediaDevice(PostFunction post, GstMediaOptions options)
@@ -83,11 +92,16 @@ GstMediaDevice::GstMediaDevice(PostFunction post, GstMediaOptions options)
     auto notify = OnNotify;  // a copy: the handler may replace OnNotify or close the device
     if (notify) notify();
   });
+  // On a streaming thread; the bus's work checks that the device is still there.
+  handover_ =
+      std::make_unique<Handover>(playbin_, [this] { bus_->announce(BusEvent::HandedOver); });
 }
 
 GstMediaDevice::~GstMediaDevice() {
   alive_.reset();
+  handover_->drop();
   gst_element_set_state(playbin_, GST_STATE_NULL);
+  handover_.reset();
   bus_.reset();
   gst_object_unref(playbin_);
 }
@@ -97,8 +111,18 @@ void GstMediaDevice::requireOpen() const {
 }
 
 void GstMediaDevice::DeviceOpen() {
+  if (std::exchange(handedOverClosed_, false)) {
+    if (adoptPrepared()) return;
+    letTheLastSoundPlayOut();
+    closePipeline();
+  }
   DeviceClose();
-  std::string uri = fileUri(FileName);
+  openUri(fileUri(FileName));
+}
+
+void GstMediaDevice::openUri(const std::string& uri) {
+  uri_ = uri;
+  handover_->expect();
   g_object_set(playbin_, "uri", uri.c_str(), nullptr);
   bus_->reset();
   openedEpoch_ = bus_->epoch();
@@ -109,6 +133,9 @@ void GstMediaDevice::DeviceOpen() {
   parkedAtEnd_ = broken_ = false;
   mode_ = ModeStopped;
   open_ = true;
+  GstElement* sound = soundOnly(playbin_) ? soundSinkOf(playbin_) : nullptr;
+  handover_->watch(sound);
+  if (sound != nullptr) gst_object_unref(sound);
 }
 
 // Brings the new file to PAUSED, its first picture and sound ready to go.
@@ -138,6 +165,14 @@ void GstMediaDevice::preroll() {
 void GstMediaDevice::DeviceClose() {
   if (!open_) return;
   report_->cutShort();
+  if (!adopted_ && handover_->state() == Handover::State::Held) {
+    // Ran out into the prepared file, which the next open may name: the
+    // entry's last sound plays on meanwhile.
+    open_ = false;
+    mode_ = ModeNotReady;
+    handedOverClosed_ = true;
+    return;
+  }
   closePipeline();
 }
 
@@ -145,12 +180,52 @@ void GstMediaDevice::DeviceClose() {
 // window; only then may the bus forget the old file.
 void GstMediaDevice::closePipeline() {
   position_->forget();  // the output makes a new sink for the next file
+  handover_->drop();    // a held start would keep its thread from stopping
   gst_element_set_state(playbin_, GST_STATE_NULL);
+  handover_->forget();
   bus_->reset();
+  adopted_ = handedOverClosed_ = false;
   open_ = false;
   mode_ = ModeNotReady;
   length_ = lastPosition_ = 0;
   parkedAtEnd_ = broken_ = false;
+}
+
+// A name that is no file (or cannot become a URI) is nothing to prepare: its
+// open fails at the end of the entry, as it would have.
+void GstMediaDevice::DevicePrepare(const std::string& fileName) {
+  std::string uri;
+  try {
+    if (g_file_test(fileName.c_str(), G_FILE_TEST_IS_REGULAR)) uri = fileUri(fileName);
+  } catch (const EMCIDeviceError&) {
+  }
+  handover_->prepare(uri);
+}
+
+// The open names the file the entry ran out into: it is open already, its
+// start held at the sink until it is played.
+bool GstMediaDevice::adoptPrepared() {
+  std::string uri;
+  try {
+    uri = fileUri(FileName);
+  } catch (const EMCIDeviceError&) {
+    return false;
+  }
+  if (uri != handover_->preparedUri() || handover_->state() != Handover::State::Held ||
+      !soundOnly(playbin_))
+    return false;
+  uri_ = uri;
+  handover_->expect();
+  bus_->reset();
+  openedEpoch_ = bus_->epoch();
+  int64_t held = handover_->heldLengthNs();
+  length_ = held >= 0 ? static_cast<int32_t>(held / GST_MSECOND) : 0;
+  position_->follow();
+  lastPosition_ = 0;
+  parkedAtEnd_ = broken_ = false;
+  mode_ = ModeStopped;
+  open_ = adopted_ = true;
+  return true;
 }
 
 }  // namespace media

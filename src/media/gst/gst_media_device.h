@@ -19,6 +19,7 @@ namespace media {
 
 class BusBridge;
 class CompletionReport;
+class Handover;
 class PositionSource;
 enum class BusEvent;
 
@@ -51,6 +52,7 @@ class GstMediaDevice final : public MediaDevice {
   int32_t DevicePosition() override;
   int32_t DeviceLength() override;
   Mode DeviceMode() override;
+  void DevicePrepare(const std::string& fileName) override;
 
  private:
   void requireOpen() const;
@@ -63,12 +65,19 @@ class GstMediaDevice final : public MediaDevice {
   void onBusEvent(BusEvent event, uint64_t epoch);
   void ranOut(uint64_t epoch);
   void breakDown();
+  void openUri(const std::string& uri);
+  void handedOver(uint64_t epoch);
+  bool adoptPrepared();
+  void settleHandover();
+  void failedHandover();
+  void letTheLastSoundPlayOut();
 
   GstMediaOptions options_;
   GstElement* playbin_ = nullptr;
   std::unique_ptr<BusBridge> bus_;
   std::unique_ptr<CompletionReport> report_;
   std::unique_ptr<PositionSource> position_;
+  std::unique_ptr<Handover> handover_;
   // Work posted to the UI thread holds a weak reference: it does nothing once
   // the device is gone.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
@@ -86,6 +95,11 @@ class GstMediaDevice final : public MediaDevice {
   std::chrono::steady_clock::time_point settledAt_{};  // the sound stream takes all from then
   bool parkedAtEnd_ = false;  // sought to the length: reads the length until played
   bool broken_ = false;       // failed while open: stopped, refuses to play
+  std::string uri_;           // of the file open
+  // The entry ran out into the prepared one, held at the sink: closed in the
+  // engine's eyes, the playbin still plays the entry's last sound.
+  bool handedOverClosed_ = false;
+  bool adopted_ = false;  // the prepared file is open, held until played
 };
 
 }  // namespace media

@@ -6,10 +6,12 @@
 #include <gst/gst.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "media/gst/bus_bridge.h"
 #include "media/gst/completion_report.h"
 #include "media/gst/gst_media_device.h"
+#include "media/gst/handover.h"
 #include "media/gst/position.h"
 
 namespace media {
@@ -21,13 +23,22 @@ constexpr std::chrono::milliseconds kStateBound{2000};
 }  // namespace
 
 bool GstMediaDevice::atEnd() const {
-  return parkedAtEnd_ || bus_->atEnd();
+  return parkedAtEnd_ || bus_->atEnd() ||
+         (!adopted_ && handover_->state() == Handover::State::Held);
 }
 
 void GstMediaDevice::DevicePlay() {
   requireOpen();
   report_->cutShort();  // another play
   report_->ask();
+  if (std::exchange(adopted_, false)) {  // meets the last sample of the entry before
+    bus_->advance(false);
+    handover_->release();
+    position_->restart();
+    mode_ = ModePlaying;
+    return;
+  }
+  settleHandover();
   if (broken_) {
     report_->cutShort();  // a refusal: the report comes at once, the device stays stopped
     return;
@@ -54,6 +65,7 @@ void GstMediaDevice::DevicePlay() {
 void GstMediaDevice::DevicePause() {
   requireOpen();
   report_->cutShort();
+  settleHandover();
   if (mode_ == ModePlaying) {
     pauseAndWait();
     mode_ = ModePaused;
@@ -64,6 +76,7 @@ void GstMediaDevice::DevicePause() {
 void GstMediaDevice::DeviceStop() {
   requireOpen();
   report_->cutShort();
+  settleHandover();
   if (mode_ == ModePlaying) pauseAndWait();
   mode_ = ModeStopped;
   bus_->advance(false);
@@ -74,6 +87,7 @@ void GstMediaDevice::DeviceStop() {
 void GstMediaDevice::DeviceSeek(int32_t position) {
   requireOpen();
   report_->cutShort();
+  settleHandover();
   int32_t length = DeviceLength();
   int32_t target = std::clamp(position, 0, length);
   pauseAndWait();
@@ -93,6 +107,7 @@ void GstMediaDevice::letTheSoundStreamSettle() {
 }
 
 void GstMediaDevice::pauseAndWait() {
+  handover_->answerNone();
   if (broken_) return;
   bus_->arm();
   if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_ASYNC)
@@ -102,6 +117,7 @@ void GstMediaDevice::pauseAndWait() {
 // True when the pipeline was flushed: nothing from before can reach the sinks.
 bool GstMediaDevice::seekAndWait(int32_t position) {
   lastPosition_ = position;
+  handover_->answerNone();
   if (broken_) return false;
   bus_->arm();
   auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);

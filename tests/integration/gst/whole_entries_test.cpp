@@ -144,7 +144,13 @@ double worstDifference(const std::vector<int16_t>& heard, const std::vector<int1
 
 }  // namespace
 
-TEST_F(DeviceTest, EachEntryIsHeardFromItsFirstSampleToItsLast) {
+// Run as the engine runs it, with the next entry prepared ahead or not: the
+// tones may then meet with no silence between them, and each is still heard
+// whole. How long a silence there is, is the benchmark's figure.
+class WholeEntries : public DeviceTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WholeEntries, EachEntryIsHeardFromItsFirstSampleToItsLast) {
+  const bool prepared = GetParam();
   ASSERT_TRUE(succeeds("pactl info")) << "needs a PulseAudio server; tools/test starts one";
   const std::vector<std::vector<int16_t>> tones = {cosine(100), cosine(50)};
   const std::string files[] = {wavOf("first-tone.wav", tones[0]),
@@ -159,24 +165,33 @@ TEST_F(DeviceTest, EachEntryIsHeardFromItsFirstSampleToItsLast) {
     device->DeviceClose();
     open(files[entry]);
     device->DevicePlay();
+    device->DevicePrepare(prepared && entry == 0 ? files[1] : "");
     ASSERT_TRUE(waitForReports(entry + 1));
     ASSERT_EQ(reports[entry].position, reports[entry].length) << "entry " << entry;
+    ASSERT_EQ(reports[entry].mode, media::ModeStopped) << "entry " << entry;
   }
   ui.pumpFor(200ms);  // the sound server's own latency
   std::vector<int16_t> left = recording.stop();
 
+  // The stretches of sound, put together, are the two tones one after the other.
   auto runs = soundsIn(left);
   std::string found;
-  for (auto [first, end] : runs)
+  std::vector<int16_t> sound;
+  for (auto [first, end] : runs) {
     found += " [" + std::to_string(first) + ", " + std::to_string(end) + ")";
-  ASSERT_EQ(runs.size(), 2u) << "two tones with silence around them, not" << found << " of "
-                             << left.size();
+    sound.insert(sound.end(), left.begin() + first, left.begin() + end);
+  }
+  ASSERT_EQ(sound.size(), 2u * kFrames)
+      << "every sample heard, and no more:" << found << " of " << left.size();
+  ASSERT_LE(runs.size(), 2u) << found;
   for (size_t entry = 0; entry < 2; ++entry) {
     SCOPED_TRACE("entry " + std::to_string(entry));
-    auto [first, end] = runs[entry];
-    ASSERT_EQ(end - first, static_cast<size_t>(kFrames)) << "every sample heard, and no more";
-    std::vector<int16_t> heard(left.begin() + first, left.begin() + end);
+    std::vector<int16_t> heard(sound.begin() + entry * kFrames,
+                               sound.begin() + (entry + 1) * kFrames);
     ASSERT_GT(heard[0], kAmplitude / 4) << "starts at its first crest";
     EXPECT_LE(worstDifference(heard, tones[entry]), 0.01 * kAmplitude) << "heard as it was made";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Device, WholeEntries, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Prepared" : "Reopened"; });

@@ -250,6 +250,18 @@ TEST_F(TransportTest, ShufflePlayPicksAnyEntryIncludingTheCurrentOne) {
   EXPECT_GT(repeats, 0);
 }
 
+TEST_F(TransportTest, StopNearTheEndOfAnEntryPreparedAheadOpensNothing) {
+  engine.PlayPressed();
+  EXPECT_EQ(device.prepared, std::vector<std::string>{"/m/b.mp3"});
+  device.length = 1000;
+  device.position = 990;
+  device.calls.clear();
+  engine.StopPlayback();
+  device.fireNotify();  // the report of the play the stop cut short
+  EXPECT_EQ(device.commands(), kStopped);
+  EXPECT_EQ(engine.CurrentIndex, 0);
+}
+
 TEST_F(TransportTest, SequentialRunStopsAfterTheLastEntryWithoutRepeatAll) {
   engine.RepeatAll = false;
   engine.PlayPressed();
@@ -277,10 +289,68 @@ TEST_F(TransportTest, ReportOfAPlayCutShortDoesNotAdvance) {
   EXPECT_EQ(engine.CurrentIndex, 0);
 }
 
+// The next entry prepared ahead: after each play the device is told the entry
+// NextTrack would choose with the flags as they are then, and the end of the
+// entry still goes by NextTrack with the flags as they are at that moment.
+struct PreparedCase {
+  const char* name;
+  int32_t start;
+  int flagsAtPlay;
+  int flagsAtEnd;  // what the user set in the entry's last second
+  std::string preparedAtPlay;
+  std::vector<std::string> commandsAtEnd;
+};
+
+void PrintTo(const PreparedCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class PreparedNext : public TransportTest, public ::testing::WithParamInterface<PreparedCase> {
+ protected:
+  void setFlags(int flags) {
+    engine.Shuffle = flags & kShuffle;
+    engine.RepeatOne = flags & kRepeatOne;
+    engine.RepeatAll = !(flags & kNoRepeatAll);
+  }
+};
+
+TEST_P(PreparedNext, IsAHintThatNextTrackOverrules) {
+  const PreparedCase& c = GetParam();
+  setFlags(c.flagsAtPlay);
+  engine.PlayIndex(c.start);
+  EXPECT_EQ(device.prepared, std::vector<std::string>{c.preparedAtPlay});
+  setFlags(c.flagsAtEnd);
+  device.calls.clear();
+  runOut();
+  if (c.flagsAtEnd & kShuffle) {
+    EXPECT_NE(engine.CurrentIndex, c.start);  // drawn among the others
+    EXPECT_EQ(device.commands().size(), 3u);
+  } else {
+    EXPECT_EQ(device.commands(), c.commandsAtEnd);
+  }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Engine, PreparedNext, ::testing::Values(
+  PreparedCase{"FollowingEntry", 0, 0, 0, "/m/b.mp3", playing("/m/b.mp3")},
+  PreparedCase{"RepeatOneTheSameEntry", 1, kRepeatOne, kRepeatOne, "/m/b.mp3", playing("/m/b.mp3")},
+  PreparedCase{"LastEntryWithRepeatAllTheFirst", 2, 0, 0, "/m/a.mp3", playing("/m/a.mp3")},
+  PreparedCase{"LastEntryWithoutRepeatAllNone", 2, kNoRepeatAll, kNoRepeatAll, "", kStopped},
+  PreparedCase{"ShuffleNone", 0, kShuffle, kShuffle, "", {}},  // drawn: checked below
+  PreparedCase{"RepeatOneSetInTheLastSecondWins", 0, 0, kRepeatOne, "/m/b.mp3",
+               playing("/m/a.mp3")},
+  PreparedCase{"RepeatAllClearedInTheLastSecondStops", 2, 0, kNoRepeatAll, "/m/a.mp3", kStopped},
+  PreparedCase{"RepeatOneClearedInTheLastSecondGoesOn", 1, kRepeatOne, 0, "/m/b.mp3",
+               playing("/m/c.mp3")}
+), [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
 TEST_F(TransportTest, FailedOpenInARunStopsThereAndPlayRetriesIt) {
   device.failingFiles = {"/m/b.mp3"};
   engine.PlayPressed();
   runOut();
+  // Prepared after the play that worked, never after the open that failed.
+  EXPECT_EQ(device.prepared, std::vector<std::string>{"/m/b.mp3"});
   EXPECT_EQ(platform.errors(), (std::vector<std::string>{"Ошибка открытия файла:"}));
   EXPECT_EQ(device.commands(),
             (std::vector<std::string>{"Close", "Open /m/a.mp3", "Play", "Close", "Open /m/b.mp3"}));

@@ -25,6 +25,7 @@ class FakeMediaDevice : public media::MediaDevice {
   int32_t position = 0;
   int32_t length = 0;
   std::set<std::string> failingFiles;  // DeviceOpen throws for these
+  std::vector<std::string> prepared;   // every DevicePrepare, in order (not in calls)
 
   void scriptModes(const std::vector<media::Mode>& modes) {
     scripted_.assign(modes.begin(), modes.end());
@@ -93,6 +94,7 @@ class FakeMediaDevice : public media::MediaDevice {
     requireOpen();
     return length;
   }
+  void DevicePrepare(const std::string& fileName) override { prepared.push_back(fileName); }
   media::Mode DeviceMode() override {
     calls.push_back("Mode");
     if (scripted_.empty()) return mode;

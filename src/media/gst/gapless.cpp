@@ -1,0 +1,69 @@
+// The device's side of the handover to the prepared file: what the end of an
+// entry that ran into it means, and how any other command undoes it.
+#include <gst/gst.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "media/gst/bus_bridge.h"
+#include "media/gst/completion_report.h"
+#include "media/gst/gst_media_device.h"
+#include "media/gst/handover.h"
+#include "media/gst/position.h"
+
+namespace media {
+
+// The prepared file's start is held at the sink: the entry has run out as far
+// as the engine can tell (its last tenth of a second is still in the sound
+// server), and its report goes now, while the engine can still open the
+// prepared file in time to meet that last sample.
+void GstMediaDevice::handedOver(uint64_t epoch) {
+  if (epoch != bus_->epoch() || adopted_) return;
+  mode_ = ModeStopped;
+  report_->deliverNow();
+}
+
+// Any command but the open and play of the prepared file finds the entry as
+// it would be with nothing prepared: open again, at its end if it ran out
+// (its last sound heard first), else where it was, playing if it played.
+void GstMediaDevice::settleHandover() {
+  auto state = handover_->state();
+  if (state == Handover::State::Idle) return;
+  std::string uri = uri_;
+  if (adopted_) {  // the prepared file, opened, never played: from its start
+    closePipeline();
+    openUri(uri);
+    return;
+  }
+  bool ranOut = state == Handover::State::Held || bus_->atEnd();
+  int32_t position = belowLength(position_->ms().value_or(lastPosition_), length_);
+  bool playing = mode_ == ModePlaying;
+  if (ranOut) letTheLastSoundPlayOut();
+  closePipeline();
+  openUri(uri);
+  // A seek now would find the playbin on the prepared file again: this
+  // entry ends as it would with nothing prepared.
+  handover_->answerNone();
+  if (ranOut) {
+    parkedAtEnd_ = true;
+    return;
+  }
+  seekAndWait(position);
+  bus_->advance(true);
+  if (!playing) return;
+  letTheSoundStreamSettle();
+  gst_element_set_state(playbin_, GST_STATE_PLAYING);
+  position_->restart();
+  mode_ = ModePlaying;
+}
+
+// What the sound server still holds of the entry: the sink, still in the
+// entry's own segment, says how far it has got.
+void GstMediaDevice::letTheLastSoundPlayOut() {
+  auto position = position_->ms();
+  if (!position) return;
+  auto left = std::chrono::milliseconds(std::clamp(length_ - *position, 0, 500));
+  std::this_thread::sleep_for(left + BusBridge::kLastSoundMargin);
+}
+
+}  // namespace media
