@@ -73,12 +73,14 @@ struct QtArguments {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The environment is set before any thread starts: a setenv beside another
+  // thread's getenv is a race.
+  preferX11();
+  preferCheapWakeups();
   // The font configuration and the sound server's connection run beside
   // Qt's own start.
   auto fontSetUp = forms::qt::startFontSetUp();
   volume::PulseWaveOut waveOut("Orvane", forms::qt::postToUiThread);
-  preferX11();
-  preferCheapWakeups();
   QtArguments qtArguments(argc, argv);
   QApplication app(qtArguments.argc, qtArguments.argv);
   QApplication::setQuitOnLastWindowClosed(false);
