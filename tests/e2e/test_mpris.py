@@ -227,7 +227,8 @@ class MprisTest(PlayerTest):
                  what="the indicator hidden")
         self.wait_value("the second #2.wav", "metadata", "xesam:title", timeout=10)
         self.wait_value("Stopped", "status", timeout=10)
-        self.assertFalse(player.playing())
+        # The sound server lets the stream go a moment after the report.
+        wait_for(lambda: not player.playing(), timeout=5, what="the stream stopped")
 
     def option_marks(self, player, rows):
         """The pictures of the options menu's toggle rows, at their left (the mark)."""
