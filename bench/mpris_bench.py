@@ -78,14 +78,7 @@ def name_after_window(env, rounds=7):
 
 def side_by_side(address, rounds=5):
     """Ratios of the player on the bus over the player without one, both playing."""
-    folder = tempfile.mkdtemp(prefix="orvane-mpris-cpu-")
-    mp3 = os.path.join(folder, "long.mp3")
-    subprocess.run(["gst-launch-1.0", "-q", "audiotestsrc", "num-buffers=2600", "!",
-                    "audioconvert", "!", "lamemp3enc", "!", "filesink", f"location={mp3}"],
-                   check=True)
-    shutil.copy2(BINARY, os.path.join(folder, "orvane"))
-    with open(os.path.join(folder, "cur.lst"), "wb") as f:
-        f.write(mp3.encode() + b"\r\n")
+    folder, _ = cpu.player_folder("orvane-mpris-cpu-")
     bus_env = environment(address)
     ratios = []
     print(f"CPU over {cpu.SECONDS} s, both playing (no bus | on the bus, window threads):")

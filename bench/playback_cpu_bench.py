@@ -95,8 +95,9 @@ def one_round(folder, mp3):
     return alone_ms, player_ms, main_ms, resident
 
 
-def main():
-    folder = tempfile.mkdtemp(prefix="orvane-cpu-")
+def player_folder(prefix):
+    """A folder with a copy of the player whose cur.lst holds one long MP3."""
+    folder = tempfile.mkdtemp(prefix=prefix)
     mp3 = os.path.join(folder, "long.mp3")
     subprocess.run(["gst-launch-1.0", "-q", "audiotestsrc", "num-buffers=2600", "!",
                     "audioconvert", "!", "lamemp3enc", "!", "filesink", f"location={mp3}"],
@@ -104,6 +105,11 @@ def main():
     shutil.copy2(BINARY, os.path.join(folder, "orvane"))
     with open(os.path.join(folder, "cur.lst"), "wb") as f:
         f.write(mp3.encode() + b"\r\n")
+    return folder, mp3
+
+
+def main():
+    folder, mp3 = player_folder("orvane-cpu-")
 
     ratios, residents = [], []
     print(f"CPU time over {SECONDS} s of playing, both at once "
