@@ -24,6 +24,8 @@ import sys
 import tempfile
 import time
 import wave
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "lib"))
+from player_files import copy_player  # noqa: E402
 
 BINARY = sys.argv[1] if len(sys.argv) > 1 else "build/orvane"
 SINK = os.environ.get("ORVANE_SINK", "orvane_test")
@@ -193,7 +195,7 @@ def report(name, heard, judged):
 
 def main():
     folder = tempfile.mkdtemp(prefix="orvane-gapless-")
-    shutil.copy2(BINARY, os.path.join(folder, "orvane"))
+    copy_player(BINARY, folder)
     tones = [tone(p) for p in PERIODS]
     wavs = []
     for name, samples in zip("ab", tones):

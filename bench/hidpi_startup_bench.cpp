@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "player_start.h"
+
 namespace {
 
 constexpr int kLogicalWidth = 340;  // the collapsed main window, in window pixels
@@ -82,8 +84,7 @@ int main(int argc, char** argv) {
   }
   const auto folder = std::filesystem::temp_directory_path() / "orvane-hidpi-bench";
   std::filesystem::create_directories(folder);
-  const std::string binary = folder / "orvane";
-  std::filesystem::copy_file(player, binary, std::filesystem::copy_options::overwrite_existing);
+  const std::string binary = player_start::copyPlayer(player, folder);
   std::ofstream(folder / "cur.lst").close();
 
   std::vector<double> times[3], roundRatios;

@@ -16,6 +16,8 @@ import subprocess
 import sys
 import tempfile
 import time
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "lib"))
+from player_files import copy_player  # noqa: E402
 
 BINARY = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-bench/orvane")
 BARE = os.path.join(os.path.dirname(BINARY), "bare_window")
@@ -82,7 +84,7 @@ def one_round(folder, player_first):
 
 def main():
     folder = tempfile.mkdtemp(prefix="orvane-idle-")
-    shutil.copy2(BINARY, os.path.join(folder, "orvane"))
+    copy_player(BINARY, folder)
     open(os.path.join(folder, "cur.lst"), "wb").close()
     print(f"idle over {SECONDS} s, both at once "
           "(the player | a bare Qt window): % of one core, wake-ups per second")

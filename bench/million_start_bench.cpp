@@ -40,7 +40,7 @@ double median(std::vector<double> values) {
 template <typename Fill>
 std::string playerIn(const fs::path& folder, const std::string& original, Fill fill) {
   fs::create_directories(folder);
-  fs::copy_file(original, folder / "orvane", fs::copy_options::overwrite_existing);
+  player_start::copyPlayer(original, folder);
   std::ofstream cur(folder / "cur.lst", std::ios::binary);
   fill(cur);
   cur.close();

@@ -22,6 +22,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import playback_cpu_bench as cpu  # noqa: E402  (its counting and its MP3)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "lib"))
+from player_files import copy_player  # noqa: E402
 
 BINARY = sys.argv[1] if len(sys.argv) > 1 else "build/orvane"
 STARTUP_BENCH = os.path.join(os.path.dirname(BINARY), "startup_bench")
@@ -58,7 +60,7 @@ def listed(env):
 def name_after_window(env, rounds=7):
     """Milliseconds from the window being found mapped to the name being on the bus."""
     folder = tempfile.mkdtemp(prefix="orvane-mpris-bench-")
-    shutil.copy2(BINARY, os.path.join(folder, "orvane"))
+    copy_player(BINARY, folder)
     open(os.path.join(folder, "cur.lst"), "wb").close()
     delays = []
     for _ in range(rounds):

@@ -18,6 +18,8 @@ import subprocess
 import sys
 import tempfile
 import time
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "lib"))
+from player_files import copy_player  # noqa: E402
 
 BINARY = sys.argv[1] if len(sys.argv) > 1 else "build/orvane"
 SECONDS = 20
@@ -102,7 +104,7 @@ def player_folder(prefix):
     subprocess.run(["gst-launch-1.0", "-q", "audiotestsrc", "num-buffers=2600", "!",
                     "audioconvert", "!", "lamemp3enc", "!", "filesink", f"location={mp3}"],
                    check=True)
-    shutil.copy2(BINARY, os.path.join(folder, "orvane"))
+    copy_player(BINARY, folder)
     with open(os.path.join(folder, "cur.lst"), "wb") as f:
         f.write(mp3.encode() + b"\r\n")
     return folder, mp3

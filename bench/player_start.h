@@ -8,10 +8,27 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace player_start {
+
+// Copies the built player into `folder` with its adapter modules (the
+// orvane-*.so beside it), as the build folder has them; returns the copy.
+inline std::string copyPlayer(const std::filesystem::path& binary,
+                              const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  const auto overwrite = fs::copy_options::overwrite_existing;
+  for (const auto& entry : fs::directory_iterator(binary.parent_path())) {
+    const std::string name = entry.path().filename();
+    if (name.rfind("orvane-", 0) == 0 && entry.path().extension() == ".so") {
+      fs::copy_file(entry.path(), folder / name, overwrite);
+    }
+  }
+  fs::copy_file(binary, folder / "orvane", overwrite);
+  return folder / "orvane";
+}
 
 inline pid_t startPlayer(const std::string& binary) {
   pid_t pid = fork();

@@ -29,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include "player_start.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -199,8 +201,7 @@ int main(int argc, char** argv) {
   }
   auto folder = std::filesystem::temp_directory_path() / "orvane-startup-bench";
   std::filesystem::create_directories(folder);
-  std::string player = folder / "orvane";
-  std::filesystem::copy_file(argv[1], player, std::filesystem::copy_options::overwrite_existing);
+  std::string player = player_start::copyPlayer(argv[1], folder);
   if (argc > 4) {
     std::filesystem::copy_file(argv[4], folder / "cur.lst",
                                std::filesystem::copy_options::overwrite_existing);

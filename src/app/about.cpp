@@ -1,23 +1,35 @@
 #include "app/about.h"
 
-#include <gst/gst.h>
 #include <jpeglib.h>
-#include <pulse/version.h>
 #include <QtGlobal>
-#include <cstdio>
+#include <stdexcept>
+
+#include "app/adapter_module.h"
+#include "media/gst/module.h"
+#include "volume/pulse/module.h"
 
 #define ORVANE_STRINGIFY(x) #x
 #define ORVANE_TO_STRING(x) ORVANE_STRINGIFY(x)
 
-std::string aboutText() {
-  gchar* gstreamer = gst_version_string();
+namespace {
+
+std::string libraryVersion(const std::string& executable, const char* file, const char* entry) {
+  try {
+    return reinterpret_cast<app::ModuleVersion>(app::moduleEntry(executable, file, entry))();
+  } catch (const std::runtime_error&) {
+    return std::string(file) + " missing";
+  }
+}
+
+}  // namespace
+
+std::string aboutText(const std::string& executable) {
   std::string text = "Orvane " ORVANE_VERSION "\n\nA small skinned media player.\n\nRuns on Qt ";
   text += qVersion();
   text += ", ";
-  text += gstreamer;
-  text += ", libjpeg " ORVANE_TO_STRING(JPEG_LIB_VERSION) ", PulseAudio client ";
-  text += pa_get_library_version();
+  text += libraryVersion(executable, media::kGstModuleFile, media::kGstModuleVersion);
+  text += ", libjpeg " ORVANE_TO_STRING(JPEG_LIB_VERSION) ", ";
+  text += libraryVersion(executable, volume::kPulseModuleFile, volume::kPulseModuleVersion);
   text += ".";
-  g_free(gstreamer);
   return text;
 }

@@ -5,16 +5,22 @@
 // window collapsed at its place and runs the event loop until the main window
 // closes, which writes the playlist back.
 //
-// The window shows first: GStreamer (its registry, the playbin) is made only
-// once the window has its first picture, and a command that needs it waits
-// for it then (media::DeferredMediaDevice); the font configuration is read
+// The window shows first: GStreamer (its libraries, its registry, the
+// playbin) and the sound server's volume (libpulse, the connection) are
+// loaded and made only once the window has its first picture, each as a
+// module on a thread of its own; a command that needs the media device waits
+// for it then (media::DeferredMediaDevice), the volume knob shows the volume
+// once there is one (volume::DeferredWaveOut). The font configuration is read
 // beside Qt's own start.
 #include <unistd.h>
+
 #include <QApplication>
 #include <QIcon>
+#include <cstdio>
 #include <memory>
 
 #include "app/about.h"
+#include "app/adapter_module.h"
 #include "forms/app_title.h"
 #include "forms/dispatch.h"
 #include "forms/qt/first_paint.h"
@@ -25,9 +31,10 @@
 #include "head/head_form.h"
 #include "instr/instruction.h"
 #include "media/deferred_media_device.h"
-#include "media/gst/gst_media_device.h"
+#include "media/gst/module.h"
 #include "mpris/qt/mpris_service.h"
-#include "volume/pulse/pulse_wave_out.h"
+#include "volume/deferred_wave_out.h"
+#include "volume/pulse/module.h"
 
 namespace {
 
@@ -70,6 +77,24 @@ struct QtArguments {
   char* argv[2] = {name.data(), nullptr};
 };
 
+std::unique_ptr<media::MediaDevice> loadMediaDevice(const std::string& executable) {
+  try {
+    auto make = reinterpret_cast<media::GstModuleEntry>(
+        app::moduleEntry(executable, media::kGstModuleFile, media::kGstModuleEntry));
+    return std::unique_ptr<media::MediaDevice>(make(forms::qt::postToUiThread));
+  } catch (const std::runtime_error& error) {
+    // The box says only that the file did not open; the terminal says why.
+    std::fprintf(stderr, "orvane: %s\n", error.what());
+    throw media::EMCIDeviceError(error.what());
+  }
+}
+
+std::unique_ptr<volume::WaveOut> loadWaveOut(const std::string& executable) {
+  auto make = reinterpret_cast<volume::PulseModuleEntry>(
+      app::moduleEntry(executable, volume::kPulseModuleFile, volume::kPulseModuleEntry));
+  return std::unique_ptr<volume::WaveOut>(make("Orvane", forms::qt::postToUiThread));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,25 +102,25 @@ int main(int argc, char** argv) {
   // thread's getenv is a race.
   preferX11();
   preferCheapWakeups();
-  // The font configuration and the sound server's connection run beside
-  // Qt's own start.
+  // The font configuration is read beside Qt's own start.
   auto fontSetUp = forms::qt::startFontSetUp();
-  volume::PulseWaveOut waveOut("Orvane", forms::qt::postToUiThread);
   QtArguments qtArguments(argc, argv);
+  const std::string executable = executablePath(qtArguments.argv[0]);
+  // Both adapters are made only after the first paint (below).
+  volume::DeferredWaveOut waveOut([&executable] { return loadWaveOut(executable); },
+                                  volume::pulseDefaultOutput(), forms::qt::postToUiThread);
   QApplication app(qtArguments.argc, qtArguments.argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  // Made only after the first paint (below); let go before the application,
-  // whose event queue its completion report is posted to.
-  media::DeferredMediaDevice mplayer(
-      [] { return std::make_unique<media::GstMediaDevice>(forms::qt::postToUiThread); });
+  // Let go before the application, whose event queue its completion report
+  // is posted to.
+  media::DeferredMediaDevice mplayer([&executable] { return loadMediaDevice(executable); });
 
-  const std::string executable = executablePath(qtArguments.argv[0]);
   forms::qt::QtPlatform platform(forms::applicationTitle(executable));
   forms::setErrorReport([&platform](const std::string& message) { platform.reportError(message); });
 
   Tinstruction instruction(platform);
   THeadForm head(platform, mplayer, waveOut, instruction, executable);
-  head.aboutText = aboutText();
+  head.aboutText = [&executable] { return aboutText(executable); };
   platform.setMainForm(head);
   forms::qt::FormWindow& window = platform.windowFor(head);
   forms::qt::TimerBinding postimer(head.postimer);
@@ -105,9 +130,10 @@ int main(int argc, char** argv) {
   window.syncGeometry();
   window.show();
   // What the first picture does not need: the icon (its decoding loads Qt's
-  // image plugins) and GStreamer.
-  forms::qt::afterFirstPaint(window, [&mplayer] {
+  // image plugins), the sound server and GStreamer.
+  forms::qt::afterFirstPaint(window, [&mplayer, &waveOut] {
     QApplication::setWindowIcon(QIcon(":/icons/app.png"));
+    waveOut.start();
     mplayer.start();
   });
   mpris::qt::MprisService mediaControls(head, platform, window);  // joins the bus off this thread

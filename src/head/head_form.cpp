@@ -85,7 +85,7 @@ THeadForm::THeadForm(forms::Platform& platform, media::MediaDevice& device,
   pos.hint = "Positioner";
   repeatim.setVisible(false);
   Save.defaultExt = "lst";
-  aboutText = "Orvane";
+  aboutText = [] { return std::string("Orvane"); };
 
   defineCommands();
   defineMenus();

@@ -99,7 +99,8 @@ class THeadForm : public forms::Form {
   int32_t DragStartX = 0;
   int32_t DragStartY = 0;
 
-  std::string aboutText;  // what the About item shows
+  // What the About item shows, asked each time it is chosen.
+  std::function<std::string()> aboutText;
 
   // Commands.
   void repeatoneExecute();
@@ -172,7 +173,7 @@ class THeadForm : public forms::Form {
   forms::Platform& platform_;
   volume::WaveOut& waveOut_;
   Tinstruction& instruction_;
-  std::string autosaveFolder_;  // where cur.lst is read and written
+  std::string autosaveFolder_;       // where cur.lst is read and written
   bool following_ = false;           // the grip is dragging the window
   bool autosaveLeftUnread_ = false;  // the start did not read all of cur.lst
   int32_t shownVolumeLevel_ = -1;

@@ -57,7 +57,7 @@ void THeadForm::defineMenus() {
   aboutmnu.showIcons = false;
   aboutmnu.items = {item("instbut", "Instruction", [this] { instruction_.ShowModal(); }),
                     separator(),
-                    item("Abbut", "About", [this] { platform_.showMessage(aboutText); })};
+                    item("Abbut", "About", [this] { platform_.showMessage(aboutText()); })};
 }
 
 // Menus open two pixels below the window's top, at a fixed offset from its left.

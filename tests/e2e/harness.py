@@ -15,9 +15,13 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "lib"))
+from player_files import copy_player  # noqa: E402  (the tests copy the player with it)
 
 BINARY = os.environ.get("ORVANE_BIN", "")
 ARTIFACTS = os.environ.get("ORVANE_ARTIFACTS", tempfile.gettempdir())
@@ -33,6 +37,14 @@ ZONES = {
     "repeatbut": (20, 108, 60, 14), "nextlab": (208, 110, 49, 10), "moove": (256, 5, 40, 13),
     "list": (24, 168, 289, 361),
 }
+
+
+def ask_for_full_leak_stacks():
+    """For players that play: GLib's quark table drops a block on purpose as it
+    grows, and only a full stack shows it as the one that the leak check's
+    suppressions name."""
+    os.environ["ASAN_OPTIONS"] = (os.environ.get("ASAN_OPTIONS", "") +
+                                  ":fast_unwind_on_malloc=0").lstrip(":")
 
 
 def run(*args, check=True, env=None):
@@ -301,14 +313,15 @@ class Player:
     """One running player, in a folder of its own, started with these arguments;
     `env` adds to the test's own environment. With a `scale`, it runs at that
     device pixel ratio (QT_SCALE_FACTOR); its zones' points are then in device
-    pixels, as the X server has them."""
+    pixels, as the X server has them. Without `modules` the copy has no
+    GStreamer and PulseAudio modules beside it."""
 
     scale = 1  # also for players that a test starts in its own way
 
-    def __init__(self, cur_lst=None, answer_first_box=True, scale=None, args=(), env=None):
+    def __init__(self, cur_lst=None, answer_first_box=True, scale=None, args=(), env=None,
+                 modules=True):
         self.folder = tempfile.mkdtemp(prefix="orvane-e2e-")
-        self.binary = os.path.join(self.folder, "orvane")
-        shutil.copy2(BINARY, self.binary)
+        self.binary = copy_player(BINARY, self.folder, modules)
         if cur_lst is not None:
             with open(self.cur_lst_path, "wb") as f:
                 f.write(cur_lst)

@@ -11,7 +11,8 @@ import time
 import unittest
 import urllib.parse
 
-from harness import Pixels, PlayerTest, geometry, make_wav, run, sink_volume, wait_for
+from harness import (Pixels, PlayerTest, ask_for_full_leak_stacks, geometry, make_wav, run,
+                     sink_volume, wait_for)
 
 TITLE = (24, 40, 290, 17)
 STATUS = (88, 88, 89, 17)
@@ -99,11 +100,7 @@ def call(interface, method, *args):
 class MprisTest(PlayerTest):
     @classmethod
     def setUpClass(cls):
-        # These players end by themselves, after playing: GLib's quark table
-        # drops a block on purpose then, and only a full stack shows it as the
-        # one that the leak check's suppressions name.
-        os.environ["ASAN_OPTIONS"] = (os.environ.get("ASAN_OPTIONS", "") +
-                                      ":fast_unwind_on_malloc=0").lstrip(":")
+        ask_for_full_leak_stacks()  # these players end by themselves, after playing
         cls.media = tempfile.mkdtemp(prefix="orvane-mpris-")
         cls.long = make_wav(os.path.join(cls.media, "a long one.wav"), 7)
         cls.short1 = make_wav(os.path.join(cls.media, "first.wav"), 1)

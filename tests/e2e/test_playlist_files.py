@@ -13,7 +13,7 @@ import threading
 import time
 import unittest
 
-from harness import BINARY, ZONES, Player, PlayerTest, wait_for, window_name
+from harness import BINARY, ZONES, Player, PlayerTest, copy_player, wait_for, window_name
 
 NOBODY = 65534
 LIST_GREEN = (192, 220, 192)
@@ -41,7 +41,7 @@ class FolderPlayer(Player):
         self.folder = folder
         self.binary = os.path.join(folder, "orvane")
         if not os.path.exists(self.binary):
-            shutil.copy2(BINARY, self.binary)
+            copy_player(BINARY, self.folder)
         env = dict(os.environ)
         if as_nobody:
             # nobody reaches the X server, but not root's sound server or home.

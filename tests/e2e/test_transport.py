@@ -1,6 +1,7 @@
 """Playback through the real sound server: entries follow each other, Repeat
 All wraps, the player stops after the last entry without it, and a file that
-cannot be opened is reported without stopping the player."""
+cannot be opened is reported without stopping the player, as is a player
+whose media module is missing."""
 
 import os
 import shutil
@@ -74,6 +75,21 @@ class TransportTest(PlayerTest):
             self.assertFalse(player.playing(), "playback started again after the last entry")
             time.sleep(0.1)
         self.assertEqual(status(), idle_status)
+
+    def test_a_player_without_its_modules_reports_play_as_a_failed_open_and_says_why(self):
+        player = self.start(cur_lst=self.first.encode(), modules=False)
+        player.wait_main()
+        player.click("playbut")
+        player.answer_box()
+        self.assertFalse(player.playing())
+        player.click("vollab")  # no volume control: the press writes nothing
+        player.click("playbut")
+        player.answer_box()
+        self.assertEqual(player.close(), 0)
+        log = player.output()
+        self.assertIn("Cannot load orvane-gstreamer.so: not in ", log)
+        self.assertIn("no volume control: Cannot load orvane-pulseaudio.so: not in ", log)
+        self.assertEqual(log.count("orvane-gstreamer.so"), 1, "said once, not at every try")
 
     def test_a_file_that_cannot_be_opened_is_reported_and_the_player_goes_on(self):
         missing = os.path.join(self.media, "missing.wav")

@@ -12,6 +12,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 [ -x "$prefix/bin/orvane" ] || fail "no executable in $prefix/bin"
+for module in orvane-gstreamer.so orvane-pulseaudio.so; do
+  [ -n "$(find "$prefix" -path "*/orvane/$module")" ] || fail "no $module in $prefix"
+done
 
 desktop="$prefix/share/applications/orvane.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"

@@ -1,8 +1,11 @@
-"""An installed copy run by an unprivileged user: where its playlist lives.
+"""An installed copy run by an unprivileged user: where its playlist lives,
+and that it plays.
 
 `cmake --install` puts the executable in a folder the user may not write
 (as /usr/bin is), so the playlist goes to the user's data folder; a copy the
-user made in a folder of their own keeps it beside itself."""
+user made in a folder of their own keeps it beside itself. The installed
+executable finds its GStreamer and PulseAudio modules in the tree it was
+installed in, a temporary prefix here."""
 
 import os
 import shutil
@@ -10,7 +13,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import PlayerTest, window_name
+from harness import PlayerTest, ask_for_full_leak_stacks, make_wav, wait_for, window_name
 from user_session import SoundServerDoor, UserHome, UserPlayer, give_to_user, reachable_folder
 
 BUILD = os.environ.get("ORVANE_BUILD_DIR", "")
@@ -20,6 +23,7 @@ FIRST_START = 120  # a new home builds GStreamer's plugin registry first
 class InstalledTest(PlayerTest):
     @classmethod
     def setUpClass(cls):
+        ask_for_full_leak_stacks()
         cls.prefix = reachable_folder("orvane-prefix-")
         subprocess.run(["cmake", "--install", BUILD, "--prefix", cls.prefix], check=True,
                        capture_output=True)
@@ -59,14 +63,19 @@ class InstalledTest(PlayerTest):
         self.assertEqual(os.stat(playlist).st_uid, os.stat(self.home.path).st_uid)
         self.assertFalse(os.path.exists(os.path.join(self.prefix, "bin", "cur.lst")))
 
-        # The next start reads what the close wrote, and no box comes.
-        self.home.write(".local/share/orvane/cur.lst", b"/music/one.mp3\n/music/two.wav")
+        # The next start reads what the close wrote, and no box comes; its
+        # first entry plays.
+        tone = make_wav(self.home.file("tone.wav"), 30)
+        give_to_user(tone)
+        self.home.write(".local/share/orvane/cur.lst", tone.encode() + b"\n/music/two.wav")
         player = self.start_as_user(self.binary)
         player.wait_main()
         self.assert_no_box(player)
+        player.click("playbut")
+        wait_for(player.playing, timeout=30, what="the tone on the sound server")
         self.assertEqual(player.close(), 0)
         with open(playlist, "rb") as f:
-            self.assertEqual(f.read(), b"/music/one.mp3\r\n/music/two.wav\r\n")
+            self.assertEqual(f.read(), tone.encode() + b"\r\n/music/two.wav\r\n")
 
     def test_a_copy_in_a_folder_of_the_users_own_keeps_the_playlist_beside_itself(self):
         folder = os.path.join(self.home.path, "apps")

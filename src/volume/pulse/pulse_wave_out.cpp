@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "volume/pulse/module.h"
 #include "volume/pulse/sink_cache.h"
 
 namespace volume {
@@ -246,8 +247,8 @@ void PulseWaveOut::SendWrites() {
 
 bool PulseWaveOut::GetDevCaps(uint32_t device, WaveOutCaps& caps) {
   if (device != 0) return false;
-  if (!cache_->Description(0, caps.name)) caps.name = "Default output";
-  caps.dwSupport = WAVECAPS_VOLUME;
+  caps = pulseDefaultOutput();
+  cache_->Description(0, caps.name);
   return true;
 }
 

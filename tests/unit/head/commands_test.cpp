@@ -271,7 +271,12 @@ TEST_F(Commands, TheInstructionItemShowsTheWindowModallyAndItsCloseZoneEndsIt) {
   EXPECT_EQ(instruction.bounds(), (forms::Rect{213, 97, 571, 287}));
   platform.whileModal = nullptr;
   choose(head->abomnu, "Abbut");
-  EXPECT_EQ(platform.messages().back(), head->aboutText);
+  EXPECT_EQ(platform.messages().back(), "Orvane");
+  // The text is asked for each time: the libraries' versions are known only
+  // once they are loaded.
+  head->aboutText = [] { return std::string("Orvane 9.9"); };
+  choose(head->abomnu, "Abbut");
+  EXPECT_EQ(platform.messages().back(), "Orvane 9.9");
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+#include "app/adapter_module.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace app {
+
+std::vector<std::string> moduleFolders(const std::string& executable) {
+  const std::filesystem::path bin = std::filesystem::path(executable).parent_path();
+  std::vector<std::string> folders = {
+      bin.string(), (bin / ORVANE_MODULE_DIR_FROM_BIN).lexically_normal().string()};
+  if (folders.back() != ORVANE_MODULE_DIR) folders.push_back(ORVANE_MODULE_DIR);
+  return folders;
+}
+
+void* moduleEntry(const std::string& executable, const std::string& file, const char* entry) {
+  std::string why = "Cannot load " + file + ":";
+  for (const std::string& folder : moduleFolders(executable)) {
+    const std::string path = (std::filesystem::path(folder) / file).string();
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) continue;
+    // Never unloaded: GStreamer and libpulse keep threads and types for the run.
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (!module) throw std::runtime_error(why + " " + dlerror());
+    if (void* found = dlsym(module, entry)) return found;
+    throw std::runtime_error(why + " it has no " + entry);
+  }
+  for (const std::string& folder : moduleFolders(executable)) why += " not in " + folder + ";";
+  why.back() = '.';
+  throw std::runtime_error(why);
+}
+
+}  // namespace app

@@ -1,0 +1,20 @@
+// The GStreamer adapter's entries, for the executable that loads it as a module.
+#include <gst/gst.h>
+
+#include "media/gst/gst_media_device.h"
+#include "media/gst/module.h"
+
+#define ORVANE_ENTRY extern "C" __attribute__((visibility("default")))
+
+ORVANE_ENTRY media::MediaDevice* orvane_make_media_device(const media::PostFunction& post) {
+  return new media::GstMediaDevice(post);
+}
+
+ORVANE_ENTRY std::string orvane_library_version() {
+  gchar* version = gst_version_string();
+  std::string text = version;
+  g_free(version);
+  return text;
+}
+
+static_assert(std::is_same_v<decltype(&orvane_make_media_device), media::GstModuleEntry>);

@@ -1,0 +1,129 @@
+// The volume device made in the background: until it is there the window
+// sees one device with volume control that has no volume yet; the made device
+// is taken over on the user-interface thread (here: whenever the test runs
+// what was posted), and the window is told then.
+#include "volume/deferred_wave_out.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "fakes/fake_wave_out.h"
+
+namespace {
+
+using volume::DeferredWaveOut;
+
+// What the making thread posted, run when the test says.
+struct UiQueue {
+  std::mutex mutex;
+  std::vector<std::function<void()>> posted;
+
+  volume::PostFunction post() {
+    return [this](std::function<void()> f) {
+      std::lock_guard lock(mutex);
+      posted.push_back(std::move(f));
+    };
+  }
+  // Waits for the making thread's post, then runs everything posted.
+  void runWhenPosted() {
+    for (;;) {
+      std::vector<std::function<void()>> now;
+      {
+        std::lock_guard lock(mutex);
+        now.swap(posted);
+      }
+      for (auto& f : now) f();
+      if (!now.empty()) return;
+      std::this_thread::yield();
+    }
+  }
+};
+
+struct Made {
+  FakeWaveOut* device = nullptr;
+  DeferredWaveOut::Factory factory() {
+    return [this] {
+      auto fake = std::make_unique<FakeWaveOut>();
+      fake->devices = {{volume::WAVECAPS_VOLUME, 0x40004000}};
+      device = fake.get();
+      return fake;
+    };
+  }
+};
+
+const volume::WaveOutCaps kMeanwhile{"Default output", volume::WAVECAPS_VOLUME};
+
+TEST(DeferredWaveOut, OffersTheGivenDeviceWithNoVolumeUntilTheRealOneIsThere) {
+  UiQueue ui;
+  Made made;
+  DeferredWaveOut waveOut(made.factory(), kMeanwhile, ui.post());
+  waveOut.start();
+  // Not taken over before the user-interface thread runs what was posted.
+  EXPECT_EQ(waveOut.GetNumDevs(), 1u);
+  volume::WaveOutCaps caps;
+  ASSERT_TRUE(waveOut.GetDevCaps(0, caps));
+  EXPECT_EQ(caps.name, "Default output");
+  EXPECT_EQ(caps.dwSupport, volume::WAVECAPS_VOLUME);
+  EXPECT_FALSE(waveOut.GetDevCaps(1, caps));
+  uint32_t level = 7;
+  EXPECT_FALSE(waveOut.GetVolume(0, level));
+  EXPECT_FALSE(waveOut.SetVolume(0, 0x10001000));
+  EXPECT_FALSE(waveOut.ready());
+
+  int told = 0;
+  waveOut.OnVolumeChange = [&] { ++told; };
+  ui.runWhenPosted();
+  ASSERT_TRUE(waveOut.ready());
+  EXPECT_EQ(told, 1) << "the window is told there is a volume to show";
+  ASSERT_TRUE(waveOut.GetVolume(0, level));
+  EXPECT_EQ(level, 0x40004000u);
+  EXPECT_TRUE(waveOut.SetVolume(0, 0x20002000));
+  EXPECT_EQ(made.device->writes, std::vector<uint32_t>{0x20002000})
+      << "a write before the take-over was dropped";
+
+  // The real device's notifications reach whatever OnVolumeChange holds then.
+  made.device->changeByAnotherProgram(0, 0x30003000);
+  EXPECT_EQ(told, 2);
+  int toldNew = 0;
+  waveOut.OnVolumeChange = [&] { ++toldNew; };
+  made.device->changeByAnotherProgram(0, 0x31003100);
+  waveOut.OnVolumeChange = nullptr;
+  made.device->changeByAnotherProgram(0, 0x32003200);
+  EXPECT_EQ(told, 2);
+  EXPECT_EQ(toldNew, 1);
+}
+
+TEST(DeferredWaveOut, ADeviceThatCannotBeMadeLeavesTheOfferAsItWas) {
+  UiQueue ui;
+  int makings = 0;
+  {
+    DeferredWaveOut waveOut(
+        [&makings]() -> std::unique_ptr<volume::WaveOut> {
+          ++makings;
+          throw std::runtime_error("Cannot load orvane-pulseaudio.so");
+        },
+        kMeanwhile, ui.post());
+    waveOut.start();
+    waveOut.start();
+  }  // the destructor waits for the making
+  EXPECT_EQ(makings, 1);
+  EXPECT_TRUE(ui.posted.empty()) << "nothing to take over";
+}
+
+TEST(DeferredWaveOut, ATakeOverPostedAfterTheEndFindsNoOne) {
+  UiQueue ui;
+  Made made;
+  {
+    DeferredWaveOut waveOut(made.factory(), kMeanwhile, ui.post());
+    waveOut.start();
+  }  // waits for the making, lets the made device go
+  // The late take-over must not reach the object that is gone (the address
+  // sanitizer of the test build fails the test if it does).
+  ui.runWhenPosted();
+  EXPECT_TRUE(ui.posted.empty());
+}
+
+}  // namespace
