@@ -166,7 +166,8 @@ class PlaylistFilesTest(PlayerTest):
         self.assertEqual(player.close(), 0)
         self.assertEqual(player.read("cur.lst"), b"/music/a.mp3\r\n/music/b.mp3\r\n")
         self.assertEqual(os.stat(player.path("cur.lst")).st_ino, inode)
-        self.assertEqual(sorted(os.listdir(folder)), ["cur.lst", "orvane", "player.log"])
+        self.assertEqual(sorted(os.listdir(folder)), ["cur.lst", "orvane", "orvane-gstreamer.so",
+                                                      "orvane-pulseaudio.so", "player.log"])
 
     def test_a_huge_sparse_cur_lst_starts_an_empty_list_at_no_cost_in_memory(self):
         empty = self.start_in(self.folder(b""))
