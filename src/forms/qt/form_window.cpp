@@ -52,12 +52,6 @@ FormWindow::FormWindow(Form& form, ImageStore& images)
   colors.setColor(QPalette::Window, colors.color(QPalette::Button));
   setPalette(colors);
   setAutoFillBackground(true);
-  for (Control* control : form.controls()) {
-    if (control->kind() == Control::Kind::ListBox) {
-      auto* list = static_cast<ListBox*>(control);
-      views_[list] = new ListBoxView(*list, this);
-    }
-  }
   syncGeometry();
   form.setHost(this);
 }
@@ -84,9 +78,35 @@ ListBoxView* FormWindow::viewFor(ListBox& list) {
   return found == views_.end() ? nullptr : found->second;
 }
 
+// A view made later shows the box's lines and selection as they are then;
+// until it is made, nothing of the box is on screen to follow them. Nothing
+// is made before the window shows: the form may still change its size then.
+void FormWindow::makeViewsInSight() {
+  if (!isVisible()) return;
+  for (Control* control : form_.controls()) {
+    if (control->kind() != Control::Kind::ListBox) continue;
+    auto* list = static_cast<ListBox*>(control);
+    if (views_.count(list) || !list->visible() || list->top() >= height()) continue;
+    auto* view = new ListBoxView(*list, this);
+    views_[list] = view;
+    view->showSelection();
+  }
+}
+
+void FormWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  makeViewsInSight();
+}
+
+void FormWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  makeViewsInSight();
+}
+
 void FormWindow::controlChanged(Control& control) {
   if (control.kind() == Control::Kind::ListBox) {
     if (ListBoxView* view = viewFor(static_cast<ListBox&>(control))) view->syncGeometry();
+    makeViewsInSight();
     return;
   }
   QRect now = toQRect(control.bounds());

@@ -1,6 +1,8 @@
 // One frameless QWidget shows one form: it paints the form's pictures,
 // labels and shapes, feeds it the raw mouse events in client coordinates,
-// and hosts a list view for each list box.
+// and hosts a list view for each list box, made when the box can first be
+// seen: a list view costs some 5 ms to make, which the start of a collapsed
+// window, whose playlist panel lies below its bottom edge, need not pay.
 //
 // The form's left and top are where the window's client area really is: the
 // window is placed from them (its client area, whatever frame a window
@@ -59,6 +61,8 @@ class FormWindow : public QWidget, public FormHost {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
@@ -68,6 +72,7 @@ class FormWindow : public QWidget, public FormHost {
   void paintPicture(QPainter& painter, QPoint topLeft, const std::string& name);
   void updateCursor(const QPoint& client);
   ListBoxView* viewFor(ListBox& list);
+  void makeViewsInSight();
 
   Form& form_;
   ImageStore& images_;
