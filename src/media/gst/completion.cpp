@@ -49,8 +49,10 @@ void GstMediaDevice::ranOut(uint64_t epoch) {
 // open and stopped where it was, refuses to play, and a pending report goes.
 void GstMediaDevice::breakDown() {
   if (broken_) return;
-  // A sink that failed may answer 0: then the last position given holds.
-  if (auto position = position_->ms(); position > 0) lastPosition_ = *position;
+  // A sink that lost its sound server answers from a stream that is gone (0,
+  // or a few milliseconds): the entry got at least as far as the position
+  // last given, which then holds.
+  if (auto position = position_->ms(); position > lastPosition_) lastPosition_ = *position;
   handover_->drop();  // a held start would keep its thread from stopping
   gst_element_set_state(playbin_, GST_STATE_READY);
   broken_ = true;

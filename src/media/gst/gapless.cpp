@@ -51,7 +51,6 @@ void GstMediaDevice::settleHandover() {
   seekAndWait(position);
   bus_->advance(true);
   if (!playing) return;
-  letTheSoundStreamSettle();
   gst_element_set_state(playbin_, GST_STATE_PLAYING);
   position_->restart();
   mode_ = ModePlaying;

@@ -153,11 +153,7 @@ void GstMediaDevice::preroll() {
   if (settled == BusBridge::Settled::Failed && why.empty()) why = "refused";
   if (settled == BusBridge::Settled::TimedOut) why = "not ready in time";
   if (why.empty() && !hasSoundOrPicture(playbin_)) why = "neither sound nor picture";
-  if (why.empty()) {
-    auto now = std::chrono::steady_clock::now();
-    settledAt_ = soundGoesToAServer(playbin_) ? now + kFreshStreamSettle : now;
-    return;
-  }
+  if (why.empty()) return;
   closePipeline();
   throw EMCIDeviceError("cannot open \"" + FileName + "\": " + why);
 }

@@ -60,7 +60,6 @@ class GstMediaDevice final : public MediaDevice {
   void preroll();
   void closePipeline();
   void pauseAndWait();
-  void letTheSoundStreamSettle();
   bool seekAndWait(int32_t position);
   void onBusEvent(BusEvent event, uint64_t epoch);
   void ranOut(uint64_t epoch);
@@ -87,12 +86,6 @@ class GstMediaDevice final : public MediaDevice {
   uint64_t openedEpoch_ = 0;  // bus work from before it belongs to an older file
   int32_t length_ = 0;
   int32_t lastPosition_ = 0;  // served when a query cannot answer
-  // A sound server's stream made moments ago drops what is written to it in
-  // its first few tens of milliseconds (PulseAudio 16: 15 to 40 ms of an
-  // entry's start went missing, none from 50 ms on). Sound handed to it this
-  // long after it was made plays from its first sample, with a margin.
-  static constexpr std::chrono::milliseconds kFreshStreamSettle{80};
-  std::chrono::steady_clock::time_point settledAt_{};  // the sound stream takes all from then
   bool parkedAtEnd_ = false;  // sought to the length: reads the length until played
   bool broken_ = false;       // failed while open: stopped, refuses to play
   std::string uri_;           // of the file open

@@ -62,15 +62,4 @@ GstElement* soundSinkOf(GstElement* playbin) {
   return element;
 }
 
-bool soundGoesToAServer(GstElement* playbin) {
-  GstElement* sink = soundSinkOf(playbin);
-  if (sink == nullptr) return false;
-  GstElementFactory* factory = gst_element_get_factory(sink);
-  bool server =
-      factory != nullptr &&
-      std::string(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory))) == "pulsesink";
-  gst_object_unref(sink);
-  return server;
-}
-
 }  // namespace media

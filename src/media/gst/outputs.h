@@ -24,8 +24,4 @@ GstElement* makeVideoSink(bool windowAllowed);
 // chain) holding it.
 GstElement* soundSinkOf(GstElement* playbin);
 
-// Whether the sound goes to a sound server's stream (PulseAudio's, or
-// PipeWire's through its pulse server), once the file is open.
-bool soundGoesToAServer(GstElement* playbin);
-
 }  // namespace media

@@ -52,7 +52,6 @@ void GstMediaDevice::DevicePlay() {
   // A play given while playing, just as the entry ran out, has nothing left:
   // its end of stream came under the old epoch, so it reports now.
   bool over = bus_->advance(flushed);
-  letTheSoundStreamSettle();
   if (over || gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     mode_ = ModeStopped;
     report_->cutShort();
@@ -95,15 +94,6 @@ void GstMediaDevice::DeviceSeek(int32_t position) {
   parkedAtEnd_ = target >= length;
   bool flushed = !parkedAtEnd_ && seekAndWait(target);
   bus_->advance(flushed);
-}
-
-// The pipeline's delay puts the first sound that far after the play: the time
-// the stream still needs, none once it has settled.
-void GstMediaDevice::letTheSoundStreamSettle() {
-  auto wait = std::max(std::chrono::steady_clock::duration::zero(),
-                       settledAt_ - std::chrono::steady_clock::now());
-  gst_pipeline_set_delay(GST_PIPELINE(playbin_),
-                         std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count());
 }
 
 void GstMediaDevice::pauseAndWait() {

@@ -176,7 +176,7 @@ TEST_F(DeviceTest, ASoundServerThatDiesMidPlayStopsTheEntryWithItsReport) {
   device = make(options);
   open(testmedia::longWav());
   device->DevicePlay();
-  // The sound starts once the new stream has settled, later still on a busy machine.
+  // The sound starts at once, later on a busy machine.
   ASSERT_TRUE(eventually(
       ui, [this] { return device->DevicePosition() > 100; }, 5s));
   ASSERT_EQ(device->DeviceMode(), ModePlaying);

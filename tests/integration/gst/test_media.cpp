@@ -3,6 +3,8 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +53,54 @@ std::string made(const std::string& name, const std::string& description) {
   std::string path = folder() + "/" + name;
   encode(description, path);
   return files[name] = path;
+}
+
+uint16_t crc16(const std::string& bytes) {
+  uint16_t crc = 0;
+  for (unsigned char byte : bytes) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
+  }
+  return crc;
+}
+
+void putBigEndian(std::string& bytes, size_t at, uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<char>(value >> (8 * (size - 1 - i)));
+}
+
+// MPEG-1 Layer III frames at 44.1 kHz, counted by their headers.
+int framesIn(const std::string& mp3) {
+  static const int kbits[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+  int count = 0;
+  for (size_t at = 0; at + 4 <= mp3.size(); ++count) {
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(mp3[at + i]); };
+    if (byte(0) != 0xFF || (byte(1) & 0xFE) != 0xFA || (byte(2) >> 4) == 15)
+      throw std::runtime_error("no MPEG audio frame at byte " + std::to_string(at));
+    at += 144 * kbits[byte(2) >> 4] * 1000 / 44100 + ((byte(2) >> 1) & 1);
+  }
+  return count;
+}
+
+// The silent Info frame LAME puts first: frame count, byte count, seek
+// table, and the LAME tag with the delay (576) and padding in samples.
+std::string infoFrame(const std::string& mp3, int samples) {
+  const int delay = 576, frames = framesIn(mp3);
+  const int padding = frames * 1152 - delay - samples;
+  std::string info(417, '\0');  // 128 kbit/s, no side information
+  info[0] = '\xFF', info[1] = '\xFB', info[2] = '\x90', info[3] = mp3[3];
+  const uint32_t total = static_cast<uint32_t>(mp3.size() + info.size());
+  info.replace(36, 4, "Info");
+  putBigEndian(info, 40, 0xF, 4);  // frames, bytes, seek table, quality
+  putBigEndian(info, 44, frames, 4);
+  putBigEndian(info, 48, total, 4);
+  for (int i = 0; i < 100; ++i) info[52 + i] = static_cast<char>(std::min(255, i * 256 / 100));
+  info.replace(156, 9, "LAME3.100");
+  info[165] = 0x01;  // constant bit rate
+  info[175] = static_cast<char>(192);
+  putBigEndian(info, 177, (delay << 12) | padding, 3);
+  putBigEndian(info, 184, total, 4);
+  putBigEndian(info, 190, crc16(info.substr(0, 190)), 2);
+  return info;
 }
 
 class MediaFolder : public ::testing::Environment {
@@ -105,6 +155,15 @@ std::string cutMp3() {
   std::string whole =
       made("long.mp3", sine(12) + " ! lamemp3enc target=bitrate cbr=true ! filesink name=out");
   return bytesFile("cut.mp3", bytesOf(whole, fs::file_size(whole) / 2));
+}
+
+std::string lameMp3(const std::string& wav, const std::string& name, int samples) {
+  std::string plain =
+      made("plain-" + name, "filesrc location=\"" + wav +
+                                "\" ! wavparse ! audioconvert ! lamemp3enc "
+                                "target=bitrate bitrate=192 cbr=true ! filesink name=out");
+  std::string mp3 = bytesOf(plain);
+  return bytesFile(name, infoFrame(mp3, samples) + mp3);
 }
 
 std::string bytesFile(const std::string& name, const std::string& bytes) {

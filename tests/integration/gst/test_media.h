@@ -17,6 +17,11 @@ std::string mp2();      // 0.5 s
 std::string avi();      // 0.5 s, 176x144 JPEG pictures with sound
 std::string cutMp3();   // a 1.2 s constant-rate MP3 cut after half its bytes: plays 0.6 s
 
+// An MP3 of a 44.1 kHz stereo WAV as LAME writes one: constant 192 kbit/s
+// behind an Info frame whose LAME tag gives the encoder's delay and padding,
+// by which a decoder trims the sound back to the WAV's `samples`.
+std::string lameMp3(const std::string& wav, const std::string& name, int samples);
+
 // A file with exactly these bytes; random ones come from a fixed seed.
 std::string bytesFile(const std::string& name, const std::string& bytes);
 std::string randomBytes(std::size_t size);

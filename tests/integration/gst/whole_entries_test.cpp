@@ -1,12 +1,18 @@
-// Every entry is heard whole: two tones played one after the other to the
-// test sound server's null sink, as the engine plays them (the report of the
-// first one closes it and opens the next), and recorded from its monitor with
-// parec. Each tone is a cosine, so its first sample is a crest and a start
-// that went missing shows as a recording that begins mid-wave.
+// Every entry is heard whole: two tones played one after the other to a null
+// sink, as the engine plays them (the report of the first one closes it and
+// opens the next), and recorded from its monitor with parec. Each tone is a
+// cosine, so its first sample is a crest and a start that went missing shows
+// as a recording that begins mid-wave.
+//
+// The sink is the test's own, made with norewinds=1. A sink that rewinds
+// mixes a new stream into what it has rendered but not yet played, which its
+// monitor has passed on to the recorder already: the recording would miss
+// what was rewound of a start that a sound card plays.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -63,12 +69,29 @@ std::string wavOf(const std::string& name, const std::vector<int16_t>& samples) 
   return testmedia::bytesFile(name, bytes + data);
 }
 
-// parec on the default sink's monitor, writing raw samples to a file.
+// A null sink that never rewinds, for as long as the test runs.
+class OwnSink {
+ public:
+  OwnSink() : name_("orvane_whole_" + std::to_string(getpid())) {
+    module_ = output("pactl load-module module-null-sink norewinds=1 sink_name=" + name_);
+    while (!module_.empty() && (module_.back() == '\n' || module_.back() == ' '))
+      module_.pop_back();
+  }
+  ~OwnSink() {
+    if (made()) succeeds("pactl unload-module " + module_);
+  }
+  bool made() const { return !module_.empty(); }
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+  std::string module_;
+};
+
+// parec on a sink's monitor, writing raw samples to a file.
 class MonitorRecording {
  public:
-  explicit MonitorRecording(const std::string& path) : path_(path) {
-    std::string sink = output("pactl get-default-sink");
-    while (!sink.empty() && (sink.back() == '\n' || sink.back() == ' ')) sink.pop_back();
+  MonitorRecording(const std::string& sink, const std::string& path) : path_(path) {
     std::vector<std::string> args = {
         "parec",          "-d",           sink + ".monitor", "--raw",
         "--format=s16le", "--rate=44100", "--channels=2",    "--latency-msec=20"};
@@ -132,40 +155,54 @@ std::vector<std::pair<size_t, size_t>> soundsIn(const std::vector<int16_t>& left
   return runs;
 }
 
-// The largest difference between what was heard and the tone, at the scale
-// the sink's volume gives it (read off the first crest).
-double worstDifference(const std::vector<int16_t>& heard, const std::vector<int16_t>& tone) {
-  double scale = heard[0] / kAmplitude;
-  double worst = 0;
-  for (size_t i = 0; i < tone.size(); ++i)
-    worst = std::max(worst, std::abs(heard[i] - scale * tone[i]) / scale);
-  return worst;
+// The root-mean-square difference between what was heard and the tone: 0
+// for a sound that came out as it went in; one sample early or late would
+// make it some 350 (441 Hz) or 700 (882 Hz).
+double rmsDifference(const std::vector<int16_t>& heard, const std::vector<int16_t>& tone) {
+  double sum = 0;
+  for (size_t i = 0; i < tone.size(); ++i) {
+    double d = heard[i] - static_cast<double>(tone[i]);
+    sum += d * d;
+  }
+  return std::sqrt(sum / static_cast<double>(tone.size()));
 }
+
+struct Case {
+  const char* name;
+  bool mp3;       // as LAME writes it: the decoder trims the encoder's delay and padding
+  bool prepared;  // the next entry prepared ahead, or opened anew at the report
+};
 
 }  // namespace
 
 // Run as the engine runs it, with the next entry prepared ahead or not: the
 // tones may then meet with no silence between them, and each is still heard
 // whole. How long a silence there is, is the benchmark's figure.
-class WholeEntries : public DeviceTest, public ::testing::WithParamInterface<bool> {};
+class WholeEntries : public DeviceTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(WholeEntries, EachEntryIsHeardFromItsFirstSampleToItsLast) {
-  const bool prepared = GetParam();
+  const Case& c = GetParam();
   ASSERT_TRUE(succeeds("pactl info")) << "needs a PulseAudio server; tools/test starts one";
+  OwnSink sink;
+  ASSERT_TRUE(sink.made()) << "pactl could not make a null sink";
   const std::vector<std::vector<int16_t>> tones = {cosine(100), cosine(50)};
-  const std::string files[] = {wavOf("first-tone.wav", tones[0]),
-                               wavOf("second-tone.wav", tones[1])};
+  std::vector<std::string> files = {wavOf("first-tone.wav", tones[0]),
+                                    wavOf("second-tone.wav", tones[1])};
+  if (c.mp3) {
+    files[0] = testmedia::lameMp3(files[0], "first-tone.mp3", kFrames);
+    files[1] = testmedia::lameMp3(files[1], "second-tone.mp3", kFrames);
+  }
   media::GstMediaOptions options = quiet();
-  options.audioSink.clear();  // the system's output: the test server's null sink
+  options.audioSink = "pulsesink device=" + sink.name();
   device = make(options);
 
-  MonitorRecording recording(testmedia::folder() + "/monitor.raw");
+  MonitorRecording recording(sink.name(), testmedia::folder() + "/monitor.raw");
   ASSERT_TRUE(recording.started()) << "parec did not record";
   for (size_t entry = 0; entry < 2; ++entry) {
     device->DeviceClose();
     open(files[entry]);
     device->DevicePlay();
-    device->DevicePrepare(prepared && entry == 0 ? files[1] : "");
+    device->DevicePrepare(c.prepared && entry == 0 ? files[1] : "");
     ASSERT_TRUE(waitForReports(entry + 1));
     ASSERT_EQ(reports[entry].position, reports[entry].length) << "entry " << entry;
     ASSERT_EQ(reports[entry].mode, media::ModeStopped) << "entry " << entry;
@@ -189,9 +226,15 @@ TEST_P(WholeEntries, EachEntryIsHeardFromItsFirstSampleToItsLast) {
     std::vector<int16_t> heard(sound.begin() + entry * kFrames,
                                sound.begin() + (entry + 1) * kFrames);
     ASSERT_GT(heard[0], kAmplitude / 4) << "starts at its first crest";
-    EXPECT_LE(worstDifference(heard, tones[entry]), 0.01 * kAmplitude) << "heard as it was made";
+    // The sink's volume is 100%: a WAV comes out as it went in; an MP3 as
+    // near as its coding lets it (about 170 here; a sample off, some 390).
+    EXPECT_LE(rmsDifference(heard, tones[entry]), c.mp3 ? 250 : 1) << "heard as it was made";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Device, WholeEntries, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Prepared" : "Reopened"; });
+INSTANTIATE_TEST_SUITE_P(Device, WholeEntries,
+                         ::testing::Values(Case{"WavPrepared", false, true},
+                                           Case{"WavReopened", false, false},
+                                           Case{"Mp3Prepared", true, true},
+                                           Case{"Mp3Reopened", true, false}),
+                         [](const auto& info) { return info.param.name; });
