@@ -115,13 +115,14 @@ def main():
 
     ratios, residents = [], []
     print(f"CPU time over {SECONDS} s of playing, both at once "
-          "(GStreamer alone | the whole player, of it the window's thread):")
+          "(GStreamer alone | the whole player: its window's thread + its other threads):")
     for _ in range(ROUNDS):
         alone_ms, player_ms, main_ms, resident = one_round(folder, mp3)
         residents.append(resident)
         ratio = player_ms / alone_ms if alone_ms > 0 else float("inf")
         ratios.append(ratio)
-        print(f"  {alone_ms:7.1f} ms | {player_ms:7.1f} ms, {main_ms:6.1f} ms  ratio {ratio:.2f}, resident {resident:.1f} MB")
+        print(f"  {alone_ms:7.1f} ms | {player_ms:7.1f} ms: {main_ms:5.1f} + {player_ms - main_ms:6.1f} ms"
+              f"  ratio {ratio:.2f}, resident {resident:.1f} MB")
     shutil.rmtree(folder)
     median = statistics.median(ratios)
     print(f"median ratio {median:.2f} (bound {BOUND}): {'met' if median <= BOUND else 'NOT met'}")

@@ -11,6 +11,12 @@
 namespace forms::qt {
 namespace {
 
+// Decoded straight into the window's own pixel format (32 bits, the fourth
+// byte 0xFF), so that a repaint copies the picture's pixels as they are
+// rather than converting each one.
+constexpr J_COLOR_SPACE kWindowPixels =
+    Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+
 struct ErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf escape;
@@ -26,10 +32,10 @@ bool decodeInto(QImage& image, const QByteArray& bytes, jpeg_decompress_struct& 
   jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
                static_cast<unsigned long>(bytes.size()));
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
-  info.out_color_space = JCS_RGB;
+  info.out_color_space = kWindowPixels;
   jpeg_start_decompress(&info);
   image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
-                 QImage::Format_RGB888);
+                 QImage::Format_RGB32);
   while (info.output_scanline < info.output_height) {
     JSAMPROW row = image.scanLine(static_cast<int>(info.output_scanline));
     jpeg_read_scanlines(&info, &row, 1);

@@ -1,13 +1,11 @@
 #include "forms/qt/timer_binding.h"
 
 #include <QAbstractEventDispatcher>
+#include <QTimerEvent>
 
 namespace forms::qt {
 
 TimerBinding::TimerBinding(Timer& timer) : timer_(timer) {
-  clock_.setInterval(timer.interval());
-  clock_.setTimerType(Qt::PreciseTimer);
-  connect(&clock_, &QTimer::timeout, this, [this] { timer_.tick(); });
   timer_.onStateChanged = [this] { follow(); };
   connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
           [this] { follow(); });
@@ -18,10 +16,18 @@ TimerBinding::~TimerBinding() {
   timer_.onStateChanged = nullptr;
 }
 
+void TimerBinding::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == clock_.timerId()) {
+    timer_.tick();
+  } else {
+    QObject::timerEvent(event);
+  }
+}
+
 void TimerBinding::follow() {
   const bool run = timer_.running();
   if (run && !clock_.isActive()) {
-    clock_.start();
+    clock_.start(timer_.interval(), Qt::PreciseTimer, this);
   } else if (!run && clock_.isActive()) {
     clock_.stop();
   }

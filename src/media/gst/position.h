@@ -13,13 +13,16 @@ namespace media {
 
 std::optional<int32_t> queryLengthMs(GstElement* pipeline);
 
-// Where the playing position is asked for, twenty times a second while an
-// entry plays. Asking the playbin walks every bin between it and the sinks,
-// with an iterator and a fresh query at each level; for a file with sound but
-// no picture the sound sink alone knows the position, so it is asked directly,
+// Where the playing position is asked for, twenty times a second while an entry
+// plays. Asking the playbin walks every bin between it and the sinks, with an
+// iterator and a fresh query at each level; for a file with sound but no
+// picture the sound sink alone knows the position, so it is asked directly,
 // with one query kept for every question. Even so the answer costs a read of
-// the sound server's clock under its lock: while the entry plays, a reading
-// stays good for a fifth of a second, moved on by the time gone since.
+// the sound server's clock under its lock, through four libraries: some 50 us
+// of the window's thread, more than the rest of a tick's own work. While the
+// entry plays, a reading stays good for a second, moved on by the steady clock,
+// which the sound's clock follows to a few parts in a hundred thousand; every
+// play (after a pause, a stop or a seek) starts from a fresh reading.
 class PositionSource {
  public:
   explicit PositionSource(GstElement* playbin);
@@ -40,7 +43,7 @@ class PositionSource {
   // A new stretch of playing starts: nothing read before it counts.
   void restart();
 
-  static constexpr std::chrono::milliseconds kReadingLife{200};
+  static constexpr std::chrono::milliseconds kReadingLife{1000};
 
  private:
   struct Reading {

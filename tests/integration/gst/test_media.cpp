@@ -134,6 +134,10 @@ std::string longWav() {
   return made("long.wav", sine(12) + " ! wavenc ! filesink name=out");
 }
 
+std::string fourWav() {
+  return made("four.wav", sine(40) + " ! wavenc ! filesink name=out");
+}
+
 std::string mp3() {
   // Variable bit rate with the header that gives its length, like most files.
   return made("a.mp3", sine(5) + " ! lamemp3enc ! xingmux ! filesink name=out");

@@ -12,6 +12,7 @@ std::string folder();
 // Sound is a sine at 44.1 kHz, stereo; lengths are nominal.
 std::string wav();      // 0.5 s
 std::string longWav();  // 1.2 s
+std::string fourWav();  // 4 s
 std::string mp3();      // 0.5 s, variable bit rate
 std::string mp2();      // 0.5 s
 std::string avi();      // 0.5 s, 176x144 JPEG pictures with sound
