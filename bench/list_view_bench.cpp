@@ -21,13 +21,14 @@ struct Window {
   forms::ListBox list{form, "list", {24, 168, 289, 361}};
   forms::qt::ImageStore images;
   forms::qt::FormWindow window{form, images};
-  QListView* view = window.findChild<QListView*>();
+  QListView* view = nullptr;  // made when the shown window holds the list
 
   Window() {
     list.setLineSource([](int i) {
       return std::to_string(i + 1) + ". song number " + std::to_string(i) + ".mp3";
     });
     window.show();
+    view = window.findChild<QListView*>();
   }
   void paint() {
     QCoreApplication::processEvents();

@@ -35,7 +35,7 @@ struct Player {
   THeadForm head{platform, device, wave, instruction, folder().executable()};
   forms::qt::ImageStore images;
   forms::qt::FormWindow window{head, images};
-  QListView* view = window.findChild<QListView*>();
+  QListView* view = nullptr;  // made when the shown window holds the list
 
   Player() {
     head.FormCreate();
@@ -43,6 +43,7 @@ struct Player {
     window.syncGeometry();
     window.show();
     QCoreApplication::processEvents();
+    view = window.findChild<QListView*>();
   }
   void loadThroughTheDialog() {
     platform.openAnswers.push_back({folder().playlist()});

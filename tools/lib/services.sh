@@ -51,6 +51,7 @@ orvane_start_pulse() {
 orvane_stop_services() {
   local p
   for p in "${ORVANE_SERVICE_PIDS[@]}"; do kill "$p" 2>/dev/null; done
-  for p in "${ORVANE_SERVICE_PIDS[@]}"; do wait "$p" 2>/dev/null; done
+  # A service that forked itself (the session bus) is no child to wait for.
+  for p in "${ORVANE_SERVICE_PIDS[@]}"; do wait "$p" 2>/dev/null || true; done
   ORVANE_SERVICE_PIDS=()
 }
