@@ -17,7 +17,8 @@ std::vector<std::string> moduleFolders(const std::string& executable) {
 
 void* moduleEntry(const std::string& executable, const std::string& file, const char* entry) {
   std::string why = "Cannot load " + file + ":";
-  for (const std::string& folder : moduleFolders(executable)) {
+  const std::vector<std::string> folders = moduleFolders(executable);
+  for (const std::string& folder : folders) {
     const std::string path = (std::filesystem::path(folder) / file).string();
     std::error_code error;
     if (!std::filesystem::exists(path, error)) continue;
@@ -27,7 +28,7 @@ void* moduleEntry(const std::string& executable, const std::string& file, const 
     if (void* found = dlsym(module, entry)) return found;
     throw std::runtime_error(why + " it has no " + entry);
   }
-  for (const std::string& folder : moduleFolders(executable)) why += " not in " + folder + ";";
+  for (const std::string& folder : folders) why += " not in " + folder + ";";
   why.back() = '.';
   throw std::runtime_error(why);
 }

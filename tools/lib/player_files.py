@@ -10,8 +10,9 @@ import shutil
 def copy_player(binary, folder, modules=True):
     """Copies the player at `binary` into `folder`, with its modules unless
     told not to; returns the copy's path."""
-    for module in glob.glob(os.path.join(os.path.dirname(binary), "orvane-*.so")) * modules:
-        shutil.copy2(module, folder)
+    if modules:
+        for module in glob.glob(os.path.join(os.path.dirname(binary), "orvane-*.so")):
+            shutil.copy2(module, folder)
     copy = os.path.join(folder, "orvane")
     shutil.copy2(binary, copy)
     return copy
