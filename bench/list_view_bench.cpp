@@ -63,11 +63,3 @@ void BM_ScrollOnePageThroughAMillionLines(benchmark::State& state) {
 BENCHMARK(BM_ScrollOnePageThroughAMillionLines)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}

@@ -93,11 +93,3 @@ void BM_WriteAndFlushTheSameBytes(benchmark::State& state) {
 BENCHMARK(BM_WriteAndFlushTheSameBytes)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}
