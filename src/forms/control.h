@@ -84,10 +84,11 @@ inline constexpr uint32_t kMoneyGreen = 0xC0DCC0;
 // off at both sides when wider than the box. Its text is bytes shown as UTF-8.
 class Label : public Control {
  public:
-  Label(Form& owner, std::string name, Rect bounds, std::string text, Font font, uint32_t color)
+  Label(Form& owner, std::string name, Rect bounds, std::string text, Font textFont,
+        uint32_t textColor)
       : Control(owner, Kind::Label, name, bounds),
-        font(std::move(font)),
-        color(color),
+        font(std::move(textFont)),
+        color(textColor),
         text_(std::move(text)) {}
 
   const std::string& text() const { return text_; }
@@ -104,8 +105,8 @@ class Label : public Control {
 // picture of the program's resources.
 class Picture : public Control {
  public:
-  Picture(Form& owner, std::string name, Rect bounds, std::string image)
-      : Control(owner, Kind::Picture, name, bounds), image(std::move(image)) {
+  Picture(Form& owner, std::string name, Rect bounds, std::string imageName)
+      : Control(owner, Kind::Picture, name, bounds), image(std::move(imageName)) {
     cursor = Cursor::Default;
   }
   const std::string image;

@@ -162,7 +162,7 @@ class THeadForm : public forms::Form {
   void defineCommands();
   void defineMenus();
   void wireZones();
-  void popupAt(const forms::PopupMenu& menu, int offsetX);
+  void popupAt(const forms::PopupMenu& popup, int offsetX);
   void seekTick();
   void volumeTick();
   void volumeChanged();

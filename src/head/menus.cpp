@@ -61,6 +61,6 @@ void THeadForm::defineMenus() {
 }
 
 // Menus open two pixels below the window's top, at a fixed offset from its left.
-void THeadForm::popupAt(const forms::PopupMenu& menu, int offsetX) {
-  platform_.popup(menu, left() + offsetX, top() + 2);
+void THeadForm::popupAt(const forms::PopupMenu& popup, int offsetX) {
+  platform_.popup(popup, left() + offsetX, top() + 2);
 }

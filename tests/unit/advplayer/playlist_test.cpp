@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Engine, DeleteSelectedTest, ::testing::Values(
     DeleteCase{"UnnumberedMiddle", 3, 1, false, {"a", "c"}, 1},
     DeleteCase{"UnnumberedLast", 3, 2, false, {"a", "b"}, 1},
     DeleteCase{"UnnumberedOnly", 1, 0, false, {}, -1}
-), [](const auto& info) { return std::string(info.param.name); });
+), [](const auto& testCase) { return std::string(testCase.param.name); });
 // clang-format on
 
 TEST_F(EngineTest, DeletingKeepsTheRightPathsBehindTheLines) {

@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Engine, TransportTable, ::testing::Values(
   TransportCase{"PrevWithClearedPlaylistDoesNothing", Prev,
                 {ModePlaying, 0, 1, -1}, nothing(1, -1)},
   TransportCase{"PrevWithCurrentPastTheEndRaises", Prev, {ModePlaying, 3, 5, 0}, raises(4)}
-), [](const auto& info) { return std::string(info.param.name); });
+), [](const auto& testCase) { return std::string(testCase.param.name); });
 // clang-format on
 
 class TransportTest : public EngineTest {
@@ -342,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(Engine, PreparedNext, ::testing::Values(
   PreparedCase{"RepeatAllClearedInTheLastSecondStops", 2, 0, kNoRepeatAll, "/m/a.mp3", kStopped},
   PreparedCase{"RepeatOneClearedInTheLastSecondGoesOn", 1, kRepeatOne, 0, "/m/b.mp3",
                playing("/m/c.mp3")}
-), [](const auto& info) { return std::string(info.param.name); });
+), [](const auto& testCase) { return std::string(testCase.param.name); });
 // clang-format on
 
 TEST_F(TransportTest, FailedOpenInARunStopsThereAndPlayRetriesIt) {

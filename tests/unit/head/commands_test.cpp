@@ -94,7 +94,7 @@ TEST_P(EveryZone, RunsItsCommand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, EveryZone, ::testing::ValuesIn(kZones),
-                         [](const auto& info) { return std::string(info.param.zone); });
+                         [](const auto& testCase) { return std::string(testCase.param.zone); });
 
 void playing(Commands& t) {
   t.engine().PlayIndex(1);
