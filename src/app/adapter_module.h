@@ -1,7 +1,7 @@
 // Loads one of the program's adapter modules (the GStreamer and PulseAudio
 // ones) and finds its entry. The executable links neither library: loading
-// them with it made every start wait for some twenty libraries the window does
-// not need, so they are loaded on a thread once the window shows.
+// them with it made every start wait for their many libraries, which the window
+// does not need, so they are loaded on a thread once the window shows.
 //
 // A module is looked for beside the executable (the build folder), then in
 // the program's library folder of the tree the executable is installed in,

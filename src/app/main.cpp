@@ -57,8 +57,8 @@ void preferX11() {
 // The window wakes twenty times a second for its timer while a file plays,
 // so what a wake-up costs shows in the player's share of the processor.
 // Nothing here needs a GLib main loop (GStreamer and PulseAudio run threads
-// of their own), and Qt's plain Unix event loop wakes at about half the cost
-// of the GLib one. Without X shared memory a repaint of the moving knob is
+// of their own), and Qt's plain Unix event loop wakes more cheaply than the
+// GLib one. Without X shared memory a repaint of the moving knob is
 // written to the X connection; with it, Qt waits for the server to let go of
 // the shared image first, a round trip for every repaint.
 void preferCheapWakeups() {

@@ -1,8 +1,8 @@
 // One frameless QWidget shows one form: it paints the form's pictures,
 // labels and shapes, feeds it the raw mouse events in client coordinates,
 // and hosts a list view for each list box, made when the box can first be
-// seen: a list view costs some 5 ms to make, which the start of a collapsed
-// window, whose playlist panel lies below its bottom edge, need not pay.
+// seen: making one is a visible share of a start, which a collapsed window,
+// whose playlist panel lies below its bottom edge, need not pay.
 //
 // The form's left and top are where the window's client area really is: the
 // window is placed from them (its client area, whatever frame a window

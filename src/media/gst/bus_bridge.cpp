@@ -11,7 +11,7 @@ namespace {
 
 // Messages stay on the bus once read here, and the user-interface thread
 // discards them: dropping them in the sync handler instead keeps every
-// element of every file opened alive (GStreamer 1.22), about 160 KB a file.
+// element of every file opened alive (GStreamer 1.22).
 GstBusSyncReply syncHandler(GstBus*, GstMessage* message, gpointer bridge) {
   static_cast<BusBridge*>(bridge)->take(message);
   return GST_BUS_PASS;

@@ -25,8 +25,8 @@ void initGStreamer() {
 
 // Debian ranks both MP3 decoders alike (marginal), and the tie goes by name to
 // libav's, which maps libavcodec, libavfilter, libavformat and what they link
-// (speech synthesis voices, SVG, video encoders, TLS): some 30 MB resident
-// for a sound file. mpg123 decodes MPEG audio (layers 1 to 3) on its own.
+// (speech synthesis voices, SVG, video encoders, TLS), all resident for a
+// sound file. mpg123 decodes MPEG audio (layers 1 to 3) on its own.
 // libav stays for the kinds that only it decodes.
 void preferLeanDecoders() {
   for (const char* name : {"mpg123audiodec"}) {

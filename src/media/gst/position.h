@@ -18,8 +18,8 @@ std::optional<int32_t> queryLengthMs(GstElement* pipeline);
 // iterator and a fresh query at each level; for a file with sound but no
 // picture the sound sink alone knows the position, so it is asked directly,
 // with one query kept for every question. Even so the answer costs a read of
-// the sound server's clock under its lock, through four libraries: some 50 us
-// of the window's thread, more than the rest of a tick's own work. While the
+// the sound server's clock under its lock, through four libraries, which costs
+// the window's thread more than the rest of a tick's own work. While the
 // entry plays, a reading stays good for a second, moved on by the steady clock,
 // which the sound's clock follows to a few parts in a hundred thousand; every
 // play (after a pause, a stop or a seek) starts from a fresh reading.
