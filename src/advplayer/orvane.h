@@ -17,6 +17,7 @@
 #include "forms/platform.h"
 #include "media/media_device.h"
 
+// The engine, named after the program.
 class Orvane {
  public:
   // The platform shows the engine's message boxes.

@@ -23,6 +23,7 @@
 #include "media/media_device.h"
 #include "volume/wave_out.h"
 
+// The main window; its caption, never seen, is HeadForm.
 class THeadForm : public forms::Form {
  public:
   static constexpr int kCollapsedHeight = 142;
@@ -38,63 +39,63 @@ class THeadForm : public forms::Form {
   std::string AutosavePath() const;  // chosen once, at construction
 
   // Controls, in drawing order: later ones are drawn over earlier ones.
-  forms::Picture fon;
-  forms::Zone vollab;
-  forms::Picture Image2;
-  forms::Zone pos;
-  forms::Zone playbut;
-  forms::Zone exitbut;
-  forms::Zone pausebut;
-  forms::Zone stopbut;
-  forms::Label namefile;
-  forms::Zone minbut;
-  forms::Zone plsh;
-  forms::Zone menu;
-  forms::Zone addbut;
-  forms::Label status;
-  forms::Zone delbut;
-  forms::Zone savebut;
-  forms::Zone loadbut;
-  forms::Zone newbut;
-  forms::Zone abomnu;
-  forms::Zone optionsmnu;
-  forms::Picture positioner;
-  forms::Label repeatim;
-  forms::Zone prevlab;
-  forms::Zone repeatbut;
-  forms::Zone nextlab;
-  forms::Zone moove;
-  forms::Picture vol;
-  forms::ListBox list;
+  forms::Picture fon;         // the header picture, the whole collapsed window
+  forms::Zone vollab;         // the volume track
+  forms::Picture Image2;      // the playlist panel's picture, below the header
+  forms::Zone pos;            // the seek track
+  forms::Zone playbut;        // Play
+  forms::Zone exitbut;        // closes the program
+  forms::Zone pausebut;       // Pause
+  forms::Zone stopbut;        // Stop
+  forms::Label namefile;      // the open entry's title
+  forms::Zone minbut;         // minimises the window
+  forms::Zone plsh;           // Play List: shows or hides the playlist panel
+  forms::Zone menu;           // the program's name: opens the head menu
+  forms::Zone addbut;         // Add
+  forms::Label status;        // Playing, Paused or Stopped
+  forms::Zone delbut;         // Del
+  forms::Zone savebut;        // Save Playlist
+  forms::Zone loadbut;        // Load Playlist
+  forms::Zone newbut;         // New Playlist
+  forms::Zone abomnu;         // About: opens the about menu
+  forms::Zone optionsmnu;     // Options: opens the options menu
+  forms::Picture positioner;  // the seek knob
+  forms::Label repeatim;      // the "*" shown while Repeat One is on
+  forms::Zone prevlab;        // Previous
+  forms::Zone repeatbut;      // Repeat: Repeat One on or off
+  forms::Zone nextlab;        // Next
+  forms::Zone moove;          // the grip: dragging it moves the window
+  forms::Picture vol;         // the volume knob
+  forms::ListBox list;        // the playlist's lines
 
-  media::MediaDevice& mplayer;
-  forms::Timer postimer;
+  media::MediaDevice& mplayer;  // the media device everything plays through
+  forms::Timer postimer;        // places the seek and volume knobs every 50 ms
 
-  forms::ActionList ActionList1;
+  forms::ActionList ActionList1;  // the window's commands
   forms::Action& repeatone;
   forms::Action& repeatall;
-  forms::Action& Rand;
+  forms::Action& Rand;  // Shuffle
   forms::Action& Play;
   forms::Action& Pause;
   forms::Action& Stop;
   forms::Action& next;
   forms::Action& prev;
-  forms::Action& showlist;
+  forms::Action& showlist;  // Playlist: the panel shown
   forms::Action& loadlist;
   forms::Action& savelist;
   forms::Action& newlist;
   forms::Action& deleteitem;
   forms::Action& additems;
-  forms::Action& numberslist;
+  forms::Action& numberslist;  // Song Numbers
 
-  forms::PopupMenu popmnu;
-  forms::PopupMenu optmnu;
-  forms::PopupMenu aboutmnu;
+  forms::PopupMenu popmnu;    // the head menu
+  forms::PopupMenu optmnu;    // the options menu
+  forms::PopupMenu aboutmnu;  // the about menu
 
   forms::OpenDialog Open;
   forms::SaveDialog Save;
 
-  std::unique_ptr<Orvane> Engine;
+  std::unique_ptr<Orvane> Engine;  // the engine, made by FormCreate, gone after FormClose
   int32_t VolumeDevice = -1;
   int32_t DragStartX = 0;
   int32_t DragStartY = 0;

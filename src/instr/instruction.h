@@ -6,6 +6,7 @@
 #include "forms/form.h"
 #include "forms/platform.h"
 
+// The instruction window, shown modally from the about menu.
 class Tinstruction : public forms::Form {
  public:
   explicit Tinstruction(forms::Platform& platform);
@@ -16,10 +17,10 @@ class Tinstruction : public forms::Form {
   void closebutClick() { setModalResult(1); }
   void helpbutClick() {}
 
-  forms::Shape Shape1;
-  forms::Picture Image1;
-  forms::Zone helpbut;
-  forms::Zone closebut;
+  forms::Shape Shape1;    // the window's frame
+  forms::Picture Image1;  // the instruction picture
+  forms::Zone helpbut;    // Help: does nothing
+  forms::Zone closebut;   // Close: hides the window
 
  private:
   forms::Platform& platform_;
