@@ -112,12 +112,17 @@ class Pixels:
 
 
 def menu_items(window):
-    """Screen y of the middle of each item of an open popup menu, top to bottom.
+    """Screen y of the middle of each item of an open popup menu, top to bottom."""
+    return menu_rows(geometry(window))
+
+
+def menu_rows(region):
+    """Screen y of the middle of each item of a popup menu shown at a region.
 
     An item is a run of rows holding something other than the row's own
     background (text, icon, highlight); a separator is a thin line, too short
     to count as one."""
-    left, top, width, height = geometry(window)
+    left, top, width, height = region
     picture = Pixels((left, top, width, height))
     marked = []
     for y in range(height):

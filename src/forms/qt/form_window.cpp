@@ -77,7 +77,6 @@ void FormWindow::syncGeometry() {
 
 void FormWindow::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  if (!placesReported_) return;
   const QPoint client = geometry().topLeft();
   if (client != QPoint(form_.left(), form_.top())) form_.movedTo(client.x(), client.y());
 }

@@ -15,9 +15,9 @@
 // window system has confirmed the move.
 //
 // A Wayland compositor tells a window neither where it is nor lets it place
-// itself: there the form's left and top stay what they were (the place Qt
-// believes the window is at, from which it places popup menus relative to
-// the window), every mouse point is the one inside the window, and the grip
+// itself: there the form's left and top are where Qt believes the window is
+// (from there Qt places popup menus relative to the window), which no drag
+// changes; every mouse point is the one inside the window, and the grip
 // hands its drag to the compositor.
 #pragma once
 
