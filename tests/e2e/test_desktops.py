@@ -14,7 +14,8 @@ import time
 import unittest
 
 from harness import (PlayerTest, Player, PrivateXServer, WindowManager, ZONES,
-                     ask_for_full_leak_stacks, make_wav, menu_rows, run, screenshot, wait_for)
+                     ask_for_full_leak_stacks, geometry, make_wav, menu_rows, run, screenshot,
+                     wait_for)
 
 DESK = os.environ.get("ORVANE_DESK", "")
 SCREEN = (1200, 760)  # the part of the screen that is looked at (weston's output)
@@ -142,12 +143,12 @@ class Xfwm4:
         address, pid = out.split()
         self.bus_pid = int(pid)
         self.log = tempfile.TemporaryFile()
-        self.process = subprocess.Popen(["xfwm4", "--replace"], stdout=self.log,
-                                        stderr=subprocess.STDOUT,
+        # Without its compositor, which draws shadows around dialogs: the
+        # windows are found by what changed on the screen.
+        self.process = subprocess.Popen(["xfwm4", "--replace", "--compositor=off"],
+                                        stdout=self.log, stderr=subprocess.STDOUT,
                                         env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address))
-        wait_for(lambda: "xfwm4" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
-                                        check=False) or self.managing(),
-                 what="xfwm4 to manage the screen")
+        wait_for(self.managing, what="xfwm4 to manage the screen")
 
     def managing(self):
         if self.process.poll() is not None:
@@ -312,6 +313,26 @@ class DesktopTest(PlayerTest):
             player.click("exitbut")
             self.assertEqual(player.wait_exit(), 0)
             self.assertEqual(player.read_cur_lst(), self.tone.encode() + b"\r\n")
+
+    @unittest.skipUnless(DESK == "weston", "a Wayland session")
+    def test_with_an_x_server_beside_wayland_it_runs_on_x_unless_the_user_asks_for_wayland(self):
+        """The test's X server stands for XWayland here: weston's clients see
+        both WAYLAND_DISPLAY and DISPLAY."""
+        x_display = {"DISPLAY": os.environ["DISPLAY"]}
+        for asked, on_wayland in (("", False), ("wayland", True)):
+            with self.subTest(QT_QPA_PLATFORM=asked):
+                env = dict(x_display, QT_QPA_PLATFORM=asked) if asked else x_display
+                player = self.start_seen(cur_lst=b"", env=env)
+                if on_wayland:
+                    self.find_main(player)
+                    self.assertEqual(player.windows(), [], "a window of it on the X server")
+                else:
+                    window = player.wait_window("HeadForm")
+                    wait_for(lambda: window in player.windows(), what="its X window mapped")
+                    player.place = geometry(window)[:2]
+                    self.assertEqual(player.place, (444, 5), "at its own place on X")
+                player.click("exitbut")
+                self.assertEqual(player.wait_exit(), 0)
 
 
 if __name__ == "__main__":

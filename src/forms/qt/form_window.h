@@ -41,6 +41,8 @@ class FormWindow : public QWidget, public FormHost {
   ~FormWindow() override;
 
   Form& form() const { return form_; }
+  // Whether the window system gives windows their places and reports moves.
+  bool placesReported() const { return placesReported_; }
   void syncGeometry();
 
   std::function<void()> onCloseRequest;  // the window system asks to close

@@ -221,15 +221,17 @@ QIcon QtPlatform::commandIcon(int index, qreal ratio) {
 int QtPlatform::showModal(Form& form) {
   ModalScope modal(*this);
   FormWindow& window = windowFor(form);
-  if (QWidget* owner = ownerWindow(); owner && owner != &window) {
+  QWidget* owner = window.placesReported() ? nullptr : ownerWindow();
+  if (owner && owner != &window) {
     window.winId();  // makes the window's handle, before it first shows
     window.windowHandle()->setTransientParent(owner->windowHandle());
   }
   return window.runModal();
 }
 
-// Popup menus and the other forms' windows belong to the main window: where
-// the window system places windows itself, it places them relative to it.
+// Popup menus belong to the main window, and so do the other forms' windows
+// where the window system places windows itself (on X11 they keep their own
+// places, which a manager may override for a window that belongs to another).
 QWidget* QtPlatform::ownerWindow() {
   if (!mainForm_) return nullptr;
   FormWindow& main = windowFor(*mainForm_);
