@@ -295,8 +295,8 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 bool FormWindow::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
-    QPoint client = placesReported_ ? help->globalPos() - QPoint(form_.left(), form_.top())
-                                    : help->pos();
+    QPoint client =
+        placesReported_ ? help->globalPos() - QPoint(form_.left(), form_.top()) : help->pos();
     const Control* control = form_.controlAt(client.x(), client.y());
     if (control && !control->hint.empty()) {
       QToolTip::showText(help->globalPos(), toQString(control->hint), this);

@@ -92,7 +92,7 @@ class FormWindow : public QWidget, public FormHost {
   DoubleClickDetector doubleClicks_;
   quint64 lastPressTime_ = 0;
   QPointer<QEventLoop> modalLoop_;
-  const bool placesReported_;   // the window system tells and takes window places
+  const bool placesReported_;       // the window system tells and takes window places
   bool systemMoveStarted_ = false;  // by the press being delivered
 };
 
