@@ -13,7 +13,7 @@ import tempfile
 import time
 import unittest
 
-from harness import (PlayerTest, Player, PrivateXServer, WindowManager, ZONES,
+from harness import (PlayerTest, Player, PrivateXServer, WindowManager, Xfwm4, ZONES,
                      ask_for_full_leak_stacks, geometry, make_wav, menu_rows, run, screenshot,
                      wait_for)
 
@@ -132,34 +132,6 @@ class Weston:
         self.process.wait(10)
         self.log.close()
         shutil.rmtree(self.folder, ignore_errors=True)
-
-
-class Xfwm4:
-    """xfwm4 on the current X server, with a session bus of its own (it keeps
-    its settings there)."""
-
-    def __init__(self):
-        out = run("dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1")
-        address, pid = out.split()
-        self.bus_pid = int(pid)
-        self.log = tempfile.TemporaryFile()
-        # Without its compositor, which draws shadows around dialogs: the
-        # windows are found by what changed on the screen.
-        self.process = subprocess.Popen(["xfwm4", "--replace", "--compositor=off"],
-                                        stdout=self.log, stderr=subprocess.STDOUT,
-                                        env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address))
-        wait_for(self.managing, what="xfwm4 to manage the screen")
-
-    def managing(self):
-        if self.process.poll() is not None:
-            raise AssertionError("xfwm4 ended at start")
-        return "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait(10)
-        os.kill(self.bus_pid, 15)
-        self.log.close()
 
 
 def start_desk(kind):
