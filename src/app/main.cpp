@@ -21,6 +21,7 @@
 
 #include "app/about.h"
 #include "app/adapter_module.h"
+#include "app/window_system.h"
 #include "forms/app_title.h"
 #include "forms/dispatch.h"
 #include "forms/qt/first_paint.h"
@@ -45,13 +46,11 @@ std::string executablePath(const char* argv0) {
   return n > 0 && n < static_cast<ssize_t>(sizeof buffer) ? std::string(buffer, n) : argv0;
 }
 
-// The window keeps its place and its grip works only on X11; under a
-// Wayland session the program runs through XWayland.
-void preferX11() {
-  if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
-      !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "xcb");
-  }
+// The window system the player works on wherever it starts (see
+// app::windowSystemFor); the user's QT_QPA_PLATFORM stands.
+void chooseWindowSystem() {
+  const std::string platform = app::windowSystemFor(app::currentSession());
+  if (!platform.empty()) qputenv("QT_QPA_PLATFORM", platform.c_str());
 }
 
 // The window wakes twenty times a second for its timer while a file plays,
@@ -100,7 +99,7 @@ std::unique_ptr<volume::WaveOut> loadWaveOut(const std::string& executable) {
 int main(int argc, char** argv) {
   // The environment is set before any thread starts: a setenv beside another
   // thread's getenv is a race.
-  preferX11();
+  chooseWindowSystem();
   preferCheapWakeups();
   // The font configuration is read beside Qt's own start.
   auto fontSetUp = forms::qt::startFontSetUp();

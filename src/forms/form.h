@@ -60,6 +60,10 @@ class Form {
   Control* captured() const { return captured_; }
 
   void minimize();
+  // From a left press's handler: asks the window system to move the window
+  // with the pointer until the button is released (the press's capture then
+  // ends). False where the form's own left and top move the window.
+  bool startSystemMove() { return host_ && host_->startSystemMove(); }
   // Runs OnClose (once), then tells the window it is closed.
   void close();
   std::function<void()> OnClose;

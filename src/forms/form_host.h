@@ -18,6 +18,11 @@ class FormHost {
   virtual void minimize() = 0;
   virtual void closed() = 0;  // the form has run its close handler
   virtual void modalResultSet() = 0;
+  // Hands the window's move with the pointer to the window system, from the
+  // left press being delivered: where the program cannot place its window
+  // itself (nor see where it is), the window system moves it. False where
+  // the form moves the window by its own left and top.
+  virtual bool startSystemMove() { return false; }
 };
 
 }  // namespace forms

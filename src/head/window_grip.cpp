@@ -11,11 +11,13 @@ void THeadForm::showlistExecute() {
   }
 }
 
-// The anchors are stored before the button is looked at.
+// The anchors are stored before the button is looked at. Where the window
+// system moves windows itself (it does not let a window place itself), the
+// window follows the pointer there, and the form's place stays as it is.
 void THeadForm::mooveMouseDown(forms::MouseButton button, int x, int y) {
   DragStartX = x;
   DragStartY = y;
-  if (button == forms::MouseButton::Left) following_ = true;
+  if (button == forms::MouseButton::Left) following_ = !startSystemMove();
 }
 
 // X and Y are relative to the grip's current place, which moves with the

@@ -3,9 +3,9 @@
 Each Player runs a private copy of the executable in a temporary folder, so
 the cur.lst it reads and writes beside itself belongs to that test alone.
 The X server (DISPLAY) and the sound server are the ones tools/test started.
-With ORVANE_WM set ("openbox", or "openbox-panel" for one that keeps a strip
-at the top free, as a desktop's panel does) the tests run under that real
-window manager, which the harness starts and ends itself. Tests that need a
+With ORVANE_WM set ("openbox", "openbox-panel" for one that keeps a strip
+at the top free, as a desktop's panel does, or "xfwm4") the tests run under
+that real window manager, which the harness starts and ends itself. Tests that need a
 sound server of their own, to stop and start, use SoundServer.
 """
 
@@ -112,12 +112,17 @@ class Pixels:
 
 
 def menu_items(window):
-    """Screen y of the middle of each item of an open popup menu, top to bottom.
+    """Screen y of the middle of each item of an open popup menu, top to bottom."""
+    return menu_rows(geometry(window))
+
+
+def menu_rows(region):
+    """Screen y of the middle of each item of a popup menu shown at a region.
 
     An item is a run of rows holding something other than the row's own
     background (text, icon, highlight); a separator is a thin line, too short
     to count as one."""
-    left, top, width, height = geometry(window)
+    left, top, width, height = region
     picture = Pixels((left, top, width, height))
     marked = []
     for y in range(height):
@@ -217,6 +222,34 @@ class WindowManager:
         self.process.wait(10)
         self.log.close()
         shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class Xfwm4:
+    """xfwm4 on the current X server, with a session bus of its own (it keeps
+    its settings there)."""
+
+    def __init__(self):
+        out = run("dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1")
+        address, pid = out.split()
+        self.bus_pid = int(pid)
+        self.log = tempfile.TemporaryFile()
+        # Without its compositor, which draws shadows around dialogs: some
+        # tests find windows by what changed on the screen.
+        self.process = subprocess.Popen(["xfwm4", "--replace", "--compositor=off"],
+                                        stdout=self.log, stderr=subprocess.STDOUT,
+                                        env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address))
+        wait_for(self.managing, what="xfwm4 to manage the screen")
+
+    def managing(self):
+        if self.process.poll() is not None:
+            raise AssertionError("xfwm4 ended at start")
+        return "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(10)
+        os.kill(self.bus_pid, 15)
+        self.log.close()
 
 
 class SoundServer:
@@ -505,7 +538,7 @@ class PlayerTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.window_manager = WindowManager(WM) if WM else None
+        cls.window_manager = (Xfwm4() if WM == "xfwm4" else WindowManager(WM)) if WM else None
 
     @classmethod
     def tearDownClass(cls):

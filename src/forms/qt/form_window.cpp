@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStyleHints>
 #include <QToolTip>
+#include <QWindow>
 
 #include "forms/list_box.h"
 #include "forms/qt/colors.h"
@@ -38,13 +39,20 @@ QString toQString(const std::string& bytes) {
   return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+// X11 gives every window its place on the screen and reports each move;
+// Wayland gives neither (Qt's platform plugins are "wayland", "wayland-egl").
+bool windowSystemReportsPlaces() {
+  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 }  // namespace
 
 FormWindow::FormWindow(Form& form, ImageStore& images)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
       form_(form),
       images_(images),
-      doubleClicks_(QGuiApplication::styleHints()->mouseDoubleClickInterval(), 2) {
+      doubleClicks_(QGuiApplication::styleHints()->mouseDoubleClickInterval(), 2),
+      placesReported_(windowSystemReportsPlaces()) {
   setWindowTitle(toQString(form.caption));
   setMouseTracking(true);
   setFocusPolicy(Qt::NoFocus);
@@ -211,7 +219,17 @@ void FormWindow::paintPicture(QPainter& painter, QPoint topLeft, const std::stri
 }
 
 QPoint FormWindow::clientPoint(const QMouseEvent* event) const {
+  if (!placesReported_) return event->position().toPoint();
   return event->globalPosition().toPoint() - QPoint(form_.left(), form_.top());
+}
+
+// The compositor moves the window from the press that Qt delivers now, and
+// keeps the pointer until the release, which the window may never see: the
+// press's capture ends here, as a modal window's opening ends it.
+bool FormWindow::startSystemMove() {
+  if (placesReported_ || !windowHandle()) return false;
+  systemMoveStarted_ = windowHandle()->startSystemMove();
+  return systemMoveStarted_;
 }
 
 QPoint FormWindow::pressPoint(const QMouseEvent* event) {
@@ -225,8 +243,15 @@ void FormWindow::mousePressEvent(QMouseEvent* event) {
   lastPressTime_ = event->timestamp();
   bool isDouble = doubleClicks_.press(*button, global.x(), global.y(),
                                       static_cast<int64_t>(event->timestamp()));
-  QPoint p = pressPoint(event);
-  form_.mouseDown(*button, p.x(), p.y(), isDouble);
+  deliverPress(*button, pressPoint(event), isDouble);
+}
+
+void FormWindow::deliverPress(MouseButton button, QPoint p, bool isDouble) {
+  form_.mouseDown(button, p.x(), p.y(), isDouble);
+  if (systemMoveStarted_) {
+    systemMoveStarted_ = false;
+    form_.cancelCapture();
+  }
 }
 
 // Qt reports the second press of a double-click either as a press followed by
@@ -236,8 +261,7 @@ void FormWindow::mouseDoubleClickEvent(QMouseEvent* event) {
   auto button = toButton(event->button());
   if (!button || event->timestamp() == lastPressTime_) return;
   doubleClicks_.doubleReported();
-  QPoint p = pressPoint(event);
-  form_.mouseDown(*button, p.x(), p.y(), true);
+  deliverPress(*button, pressPoint(event), true);
 }
 
 void FormWindow::mouseMoveEvent(QMouseEvent* event) {
@@ -271,7 +295,8 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 bool FormWindow::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
-    QPoint client = help->globalPos() - QPoint(form_.left(), form_.top());
+    QPoint client =
+        placesReported_ ? help->globalPos() - QPoint(form_.left(), form_.top()) : help->pos();
     const Control* control = form_.controlAt(client.x(), client.y());
     if (control && !control->hint.empty()) {
       QToolTip::showText(help->globalPos(), toQString(control->hint), this);

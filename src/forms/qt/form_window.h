@@ -13,6 +13,12 @@
 // pointer's screen position less the form's left and top, so a window that
 // the grip moves under the pointer sees consistent coordinates before the
 // window system has confirmed the move.
+//
+// A Wayland compositor tells a window neither where it is nor lets it place
+// itself: there the form's left and top are where Qt believes the window is
+// (from there Qt places popup menus relative to the window), which no drag
+// changes; every mouse point is the one inside the window, and the grip
+// hands its drag to the compositor.
 #pragma once
 
 #include <QEventLoop>
@@ -35,6 +41,8 @@ class FormWindow : public QWidget, public FormHost {
   ~FormWindow() override;
 
   Form& form() const { return form_; }
+  // Whether the window system gives windows their places and reports moves.
+  bool placesReported() const { return placesReported_; }
   void syncGeometry();
 
   std::function<void()> onCloseRequest;  // the window system asks to close
@@ -52,6 +60,7 @@ class FormWindow : public QWidget, public FormHost {
   void minimize() override { showMinimized(); }
   void closed() override;
   void modalResultSet() override;
+  bool startSystemMove() override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -68,6 +77,7 @@ class FormWindow : public QWidget, public FormHost {
  private:
   QPoint clientPoint(const QMouseEvent* event) const;
   static QPoint pressPoint(const QMouseEvent* event);
+  void deliverPress(MouseButton button, QPoint p, bool isDouble);
   void paintControl(QPainter& painter, const Control& control);
   void paintPicture(QPainter& painter, QPoint topLeft, const std::string& name);
   void updateCursor(const QPoint& client);
@@ -82,6 +92,8 @@ class FormWindow : public QWidget, public FormHost {
   DoubleClickDetector doubleClicks_;
   quint64 lastPressTime_ = 0;
   QPointer<QEventLoop> modalLoop_;
+  const bool placesReported_;       // the window system tells and takes window places
+  bool systemMoveStarted_ = false;  // by the press being delivered
 };
 
 }  // namespace forms::qt

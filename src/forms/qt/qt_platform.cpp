@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include "forms/form.h"
 #include "forms/popup_menu.h"
@@ -44,7 +45,7 @@ class OpenFileDialog : public QFileDialog {
 // or release of another button over the menu does nothing there.
 class ButtonRuleMenu : public QMenu {
  public:
-  explicit ButtonRuleMenu(const PopupMenu& menu) : menu_(menu) {}
+  ButtonRuleMenu(const PopupMenu& menu, QWidget* owner) : QMenu(owner), menu_(menu) {}
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
@@ -186,7 +187,7 @@ void QtPlatform::popup(const PopupMenu& menu, int screenX, int screenY) {
   const MenuItem* chosen = nullptr;
   {
     ModalScope modal(*this);
-    ButtonRuleMenu shown(menu);
+    ButtonRuleMenu shown(menu, ownerWindow());
     const QScreen* screen = QGuiApplication::screenAt(QPoint(screenX, screenY));
     const qreal ratio = screen ? screen->devicePixelRatio() : qApp->devicePixelRatio();
     std::unordered_map<QAction*, const MenuItem*> items;
@@ -219,7 +220,23 @@ QIcon QtPlatform::commandIcon(int index, qreal ratio) {
 
 int QtPlatform::showModal(Form& form) {
   ModalScope modal(*this);
-  return windowFor(form).runModal();
+  FormWindow& window = windowFor(form);
+  QWidget* owner = window.placesReported() ? nullptr : ownerWindow();
+  if (owner && owner != &window) {
+    window.winId();  // makes the window's handle, before it first shows
+    window.windowHandle()->setTransientParent(owner->windowHandle());
+  }
+  return window.runModal();
+}
+
+// Popup menus belong to the main window, and so do the other forms' windows
+// where the window system places windows itself (on X11 they keep their own
+// places, which a manager may override for a window that belongs to another).
+QWidget* QtPlatform::ownerWindow() {
+  if (!mainForm_) return nullptr;
+  FormWindow& main = windowFor(*mainForm_);
+  main.winId();
+  return &main;
 }
 
 }  // namespace forms::qt

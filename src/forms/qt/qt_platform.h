@@ -46,6 +46,7 @@ class QtPlatform : public Platform {
   class ModalScope;
   void closeWhenIdle();
   QIcon commandIcon(int index, qreal ratio);
+  QWidget* ownerWindow();
   void showBox(QMessageBox::Icon icon, const std::string& caption, const std::string& text);
 
   std::string title_;

@@ -252,6 +252,30 @@ TEST_F(Commands, TheGripMovesTheWindowByThePointersTravelWithTheLeftButtonOnly) 
   EXPECT_EQ(head->left(), 444 + 35) << "a click leaves the window where it was";
 }
 
+// Where the window system moves windows itself (Wayland), the grip's left
+// press hands the drag to it: the form's place, which the program cannot
+// see change, stays, so points inside the window keep meeting their zones.
+TEST_F(Commands, WhereTheWindowSystemMovesWindowsTheGripHandsItTheDragAndThePlaceStays) {
+  host.movesWindows = true;
+  int grabX = head->moove.left() + 10, grabY = head->moove.top() + 5;
+  for (int drag = 0; drag < 3; ++drag) {
+    head->mouseDown(Button::Left, grabX, grabY);
+    head->mouseMove(grabX + 30, grabY + 20);
+    head->mouseUp(Button::Left, grabX + 30, grabY + 20);
+  }
+  EXPECT_EQ(host.systemMoves, 3);
+  EXPECT_EQ(std::make_pair(head->left(), head->top()), std::make_pair(444, 5));
+
+  press(head->moove, Button::Right, 10, 5);
+  head->mouseMove(grabX + 30, grabY + 20);
+  head->mouseUp(Button::Right, grabX + 30, grabY + 20);
+  EXPECT_EQ(host.systemMoves, 3) << "a right press hands the window system no drag";
+  EXPECT_EQ(head->left(), 444);
+
+  click(head->playbut);
+  EXPECT_EQ(device.commands().back(), "Play") << "Play answers after the drags";
+}
+
 TEST_F(Commands, TheListsDoubleClickPlaysTheSelectedLine) {
   head->list.setItemIndex(2);
   head->list.OnDblClick();

@@ -22,6 +22,12 @@
 struct RecordingHost : forms::FormHost {
   int minimized = 0;
   int closedCount = 0;
+  bool movesWindows = false;  // the window system moves the window itself
+  int systemMoves = 0;
+  bool startSystemMove() override {
+    systemMoves += movesWindows;
+    return movesWindows;
+  }
   void geometryChanged() override {}
   void controlChanged(forms::Control&) override {}
   void linesReset(forms::ListBox&) override {}
