@@ -26,17 +26,19 @@ from player_files import copy_player  # noqa: E402  (the tests copy the player w
 BINARY = os.environ.get("ORVANE_BIN", "")
 ARTIFACTS = os.environ.get("ORVANE_ARTIFACTS", tempfile.gettempdir())
 
-# Window positions of the main window's zones (left, top, width, height).
-ZONES = {
-    "vollab": (184, 88, 77, 17), "pos": (97, 125, 168, 9), "playbut": (274, 80, 57, 14),
-    "exitbut": (317, 1, 17, 15), "pausebut": (266, 100, 72, 14), "stopbut": (274, 120, 55, 13),
-    "minbut": (296, 1, 17, 14), "plsh": (2, 125, 85, 13), "menu": (0, 1, 105, 17),
-    "addbut": (24, 532, 41, 15), "delbut": (75, 533, 41, 20), "savebut": (144, 536, 54, 8),
-    "loadbut": (208, 533, 54, 11), "newbut": (272, 533, 41, 11), "abomnu": (194, 3, 63, 13),
-    "optionsmnu": (114, 3, 70, 13), "prevlab": (104, 110, 49, 10),
-    "repeatbut": (20, 108, 60, 14), "nextlab": (208, 110, 49, 10), "moove": (256, 5, 40, 13),
-    "list": (24, 168, 289, 361),
-}
+
+def read_places():
+    """Where the main window's controls lie (left, top, width, height) by name, as the
+    build wrote them (ORVANE_GEOMETRY) from the table the window is built from."""
+    path = os.environ.get("ORVANE_GEOMETRY", "")
+    if not path:
+        raise RuntimeError("ORVANE_GEOMETRY names no file: run the tests through tools/test")
+    with open(path) as f:
+        return {name: tuple(rect) for name, rect in json.load(f)["controls"].items()}
+
+
+# Window positions of the main window's controls, zones and labels alike.
+ZONES = read_places()
 
 
 def ask_for_full_leak_stacks():

@@ -11,12 +11,12 @@ import time
 import unittest
 import urllib.parse
 
-from harness import (Pixels, PlayerTest, ask_for_full_leak_stacks, geometry, make_wav, run,
-                     sink_volume, wait_for)
+from harness import (ZONES, Pixels, PlayerTest, ask_for_full_leak_stacks, geometry, make_wav,
+                     run, sink_volume, wait_for)
 
-TITLE = (24, 40, 290, 17)
-STATUS = (88, 88, 89, 17)
-REPEAT_MARK = (2, 107, 15, 15)
+TITLE = ZONES["namefile"]
+STATUS = ZONES["status"]
+REPEAT_MARK = ZONES["repeatim"]
 OPTIONS = {"Rep": 5, "RepeatAll1": 6, "Shuffle1": 7}  # rows of the options menu's items
 BUS_NAME = "org.mpris.MediaPlayer2.orvane"
 NORM = 65536

@@ -7,12 +7,12 @@ import tempfile
 import time
 import unittest
 
-from harness import PlayerTest, SoundServer, make_wav, run, sink_volume, wait_for
+from harness import ZONES, PlayerTest, SoundServer, make_wav, run, sink_volume, wait_for
 
-KNOB = (99, 123, 6, 14)  # the seek knob at home, where it stands until something plays
+KNOB = ZONES["positioner"]  # the seek knob at home, where it stands until something plays
 VOLUME_STRIP = (180, 90, 85, 14)  # the volume knob's row, a little wider than its range
 SEEK_STRIP = (90, 123, 175, 14)  # the seek knob's row
-STATUS = (88, 88, 89, 17)
+STATUS = ZONES["status"]
 
 
 def sink_value(channel):

@@ -9,10 +9,10 @@ import tempfile
 import time
 import unittest
 
-from harness import PlayerTest, make_wav, screenshot, visible_windows, wait_for, window_name
+from harness import ZONES, PlayerTest, make_wav, screenshot, visible_windows, wait_for, window_name
 
-TITLE = (24, 40, 290, 17)
-STATUS = (88, 88, 89, 17)
+TITLE = ZONES["namefile"]
+STATUS = ZONES["status"]
 REPEAT_ALL_ITEM = 6  # in the options menu
 
 

@@ -13,7 +13,7 @@ from harness import (PlayerTest, Pixels, ZONES, geometry, home, run, screenshot,
 NAVY = (0, 0, 128)
 LIST_GREEN = (192, 220, 192)
 BLACK, WHITE = bytes(3), b"\xff" * 3
-REPEAT_INDICATOR = (2, 107, 15, 15)
+REPEAT_INDICATOR = ZONES["repeatim"]
 
 # Menu zone, left offset from the window, number of items shown.
 MENUS = [("menu", 3, 7), ("optionsmnu", 114, 9), ("abomnu", 194, 2)]

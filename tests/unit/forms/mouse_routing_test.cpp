@@ -1,6 +1,7 @@
 // The mouse rules every drag and click of the program rests on.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -126,22 +127,21 @@ TEST_F(Routing, AReleaseHandlerMayDetachItself) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "detached"), 1);
 }
 
-TEST(Dispatch, AnErrorAHandlerLetsThroughIsReportedAndStopsOnlyThatHandler) {
+// What an error becomes in words is the dispatch point's own rule (dispatch_test.cpp); here,
+// that every mouse handler runs through it, so the press's error is reported and the rest
+// of the gesture still reaches its handlers.
+TEST_F(Routing, AnErrorInAMouseHandlerIsReportedAndTheGestureGoesOn) {
   std::vector<std::string> reports;
   auto previous = forms::setErrorReport([&](const std::string& m) { reports.push_back(m); });
-  forms::Form form{"form", {0, 0, 100, 100}};
-  forms::Zone zone{form, "zone", {0, 0, 10, 10}};
-  bool after = false;
-  zone.OnMouseDown = [&](MouseButton, int, int) {
-    throw std::runtime_error("No MCI device open");
-    after = true;
-  };
-  zone.OnClick = [] { throw 42; };
-  form.mouseDown(MouseButton::Left, 5, 5);
-  form.mouseUp(MouseButton::Left, 5, 5);
+  lower.OnMouseDown = [](MouseButton, int, int) { throw std::runtime_error("No MCI device open"); };
+  lower.OnClick = [] { throw std::runtime_error("List index out of bounds (3)"); };
+  form.mouseDown(MouseButton::Left, 20, 20);
+  form.mouseMove(150, 90);
+  form.mouseUp(MouseButton::Left, 20, 20);
   forms::setErrorReport(previous);
-  EXPECT_FALSE(after);
-  EXPECT_EQ(reports, (std::vector<std::string>{"No MCI device open", "Unknown error"}));
+  EXPECT_EQ(reports,
+            (std::vector<std::string>{"No MCI device open", "List index out of bounds (3)"}));
+  EXPECT_EQ(log, (Log{"lower move 140,80", "lower up L 10,10"})) << "the press still captured";
 }
 
 TEST(DoubleClickDetector, SecondNearbyPressInTimeIsDoubleAndTheThirdStartsOver) {

@@ -12,7 +12,7 @@ TEST(Rounding, HalvesGoToTheEvenNeighbourAfterExtendedPrecisionSteps) {
   EXPECT_EQ(rounding::roundEven(-0.5L), 0);
   // 15 / 168 rounds down in the extended format, so 84 of it falls short of 7.5.
   EXPECT_EQ(rounding::positionForTrackPress(15, 84), 7);
-  EXPECT_EQ(static_cast<int>(std::nearbyint(15.0 / 168 * 84)), 8) << "double precision differs";
+  static_assert(15.0 / 168 * 84 == 7.5, "in double precision a half, which would round to 8");
   // 90 / 159 rounds so that 15 of it comes out above 26.5 (double: exactly 26.5, down to 26).
   struct {
     int32_t position, length, knob;
@@ -20,12 +20,12 @@ TEST(Rounding, HalvesGoToTheEvenNeighbourAfterExtendedPrecisionSteps) {
   for (const auto& t : ticks) {
     EXPECT_EQ(rounding::knobLeftForPosition(t.position, t.length), t.knob) << t.position;
   }
-  EXPECT_EQ(static_cast<int>(std::nearbyint(15 / (90.0 / 159))) + 98, 124) << "double differs";
+  static_assert(15 / (90.0 / 159) == 26.5, "in double precision a half: 26, knob at 124");
   EXPECT_EQ(rounding::positionForKnob(1620, 97, 168, 259, 6), 1620) << "259 asks for the length";
   EXPECT_EQ(rounding::positionForKnob(1620, 97, 168, 98, 6), 10);
   // 15 / 162 × 135 is 12.5 exactly; the extended quotient lands above it.
   EXPECT_EQ(rounding::positionForKnob(15, 97, 168, 232, 6), 13);
-  EXPECT_EQ(static_cast<int>(std::nearbyint(15.0 / 162 * 135)), 12) << "double differs";
+  static_assert(15.0 / 162 * 135 == 12.5, "in double precision a half, which would round to 12");
   EXPECT_EQ(rounding::roundEven(1e30L), INT32_MAX) << "saturates";
 }
 

@@ -1,6 +1,8 @@
 // Where each control of the main window lies and which one a press reaches,
 // checked against the window definition as written here, not as the code
-// under test reads it.
+// under test reads it: the window, the skin generator and the end-to-end
+// harness all take their places from head/head_geometry.h, and this file is
+// the one copy kept apart from that table, on purpose, so a slip in it fails.
 #include "head_fixture.h"
 
 namespace {

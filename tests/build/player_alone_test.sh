@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The hand build a user runs, on a machine with the player's build packages
+# only: the packages that only the tests and the benchmarks use are hidden
+# from CMake here, as if they were not installed.
+#  1. `cmake -S SOURCE -B DIR` with no options configures, and the build makes
+#     the player and its two modules.
+#  2. With the tests and the benchmarks asked for, the configuration still
+#     succeeds and names each part it leaves out and the package it misses.
+#   player_alone_test.sh SOURCE_DIR WORK_DIR
+set -euo pipefail
+source=$1 work=$2
+mkdir -p "$work"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+hidden=()
+for package in GTest benchmark X11 Python3; do
+  hidden+=("-DCMAKE_DISABLE_FIND_PACKAGE_$package=ON")
+done
+
+# A fresh configuration each time; the objects of the last run stay for speed.
+player="$work/player"
+rm -f "$player/CMakeCache.txt"
+cmake -S "$source" -B "$player" "${hidden[@]}" >"$work/player-configure.log" 2>&1 ||
+  { cat "$work/player-configure.log"; fail "cmake -S -B does not configure without the test packages"; }
+cmake --build "$player" -j"$(nproc)" >"$work/player-build.log" 2>&1 ||
+  { tail -50 "$work/player-build.log"; fail "the player does not build"; }
+for file in orvane orvane-gstreamer.so orvane-pulseaudio.so; do
+  [ -s "$player/$file" ] || fail "the build made no $file"
+done
+for target in head_test tick_bench; do
+  [ ! -e "$player/$target" ] || fail "$target was built though nobody asked for it"
+done
+
+asked="$work/asked"
+rm -rf "$asked"
+cmake -S "$source" -B "$asked" "${hidden[@]}" -DORVANE_TESTS=ON -DORVANE_BENCH=ON \
+  >"$work/asked-configure.log" 2>&1 ||
+  { cat "$work/asked-configure.log"; fail "asking for tests and benchmarks breaks the configuration"; }
+for said in "tests are left out" "Google Benchmark" "libX11"; do
+  grep -q "$said" "$work/asked-configure.log" || fail "the configuration does not say: $said"
+done
+rm -rf "$asked"
