@@ -77,22 +77,32 @@ struct QtArguments {
   char* argv[2] = {name.data(), nullptr};
 };
 
-std::unique_ptr<media::MediaDevice> loadMediaDevice(const std::string& executable) {
+std::unique_ptr<media::MediaDevice> loadMediaDevice(const std::string& executable,
+                                                    app::MissingModules& missing) {
   try {
     auto make = reinterpret_cast<media::GstModuleEntry>(
         app::moduleEntry(executable, media::kGstModuleFile, media::kGstModuleEntry));
     return std::unique_ptr<media::MediaDevice>(make(forms::qt::postToUiThread));
   } catch (const std::runtime_error& error) {
+    if (auto* notFound = dynamic_cast<const app::ModuleNotFound*>(&error)) {
+      missing.note(*notFound, "play files");
+    }
     // The box says only that the file did not open; the terminal says why.
     std::fprintf(stderr, "orvane: %s\n", error.what());
     throw media::EMCIDeviceError(error.what());
   }
 }
 
-std::unique_ptr<volume::WaveOut> loadWaveOut(const std::string& executable) {
-  auto make = reinterpret_cast<volume::PulseModuleEntry>(
-      app::moduleEntry(executable, volume::kPulseModuleFile, volume::kPulseModuleEntry));
-  return std::unique_ptr<volume::WaveOut>(make("Orvane", forms::qt::postToUiThread));
+std::unique_ptr<volume::WaveOut> loadWaveOut(const std::string& executable,
+                                             app::MissingModules& missing) {
+  try {
+    auto make = reinterpret_cast<volume::PulseModuleEntry>(
+        app::moduleEntry(executable, volume::kPulseModuleFile, volume::kPulseModuleEntry));
+    return std::unique_ptr<volume::WaveOut>(make("Orvane", forms::qt::postToUiThread));
+  } catch (const app::ModuleNotFound& notFound) {
+    missing.note(notFound, "set the volume");
+    throw;
+  }
 }
 
 }  // namespace
@@ -107,16 +117,25 @@ int main(int argc, char** argv) {
   QtArguments qtArguments(argc, argv);
   const std::string executable = executablePath(qtArguments.argv[0]);
   // Both adapters are made only after the first paint (below).
-  volume::DeferredWaveOut waveOut([&executable] { return loadWaveOut(executable); },
-                                  volume::pulseDefaultOutput(), forms::qt::postToUiThread);
+  app::MissingModules missingModules;
+  volume::DeferredWaveOut waveOut(
+      [&executable, &missingModules] { return loadWaveOut(executable, missingModules); },
+      volume::pulseDefaultOutput(), forms::qt::postToUiThread);
   QApplication app(qtArguments.argc, qtArguments.argv);
   QApplication::setQuitOnLastWindowClosed(false);
   // Let go before the application, whose event queue its completion report
   // is posted to.
-  media::DeferredMediaDevice mplayer([&executable] { return loadMediaDevice(executable); });
+  media::DeferredMediaDevice mplayer(
+      [&executable, &missingModules] { return loadMediaDevice(executable, missingModules); });
 
   forms::qt::QtPlatform platform(forms::applicationTitle(executable));
   forms::setErrorReport([&platform](const std::string& message) { platform.reportError(message); });
+  // A copy without its modules says so in words at the first press that needs one.
+  auto tellMissingModules = [&platform, &missingModules] {
+    if (std::string text = missingModules.textOnce(); !text.empty()) platform.errorBox(text);
+  };
+  mplayer.OnUnavailable = tellMissingModules;
+  waveOut.OnUnavailable = tellMissingModules;
 
   Tinstruction instruction(platform);
   THeadForm head(platform, mplayer, waveOut, instruction, executable);
