@@ -12,7 +12,8 @@ import sys
 import tempfile
 import unittest
 
-from harness import ZONES, PlayerTest, SoundServer, ask_for_full_leak_stacks, make_wav, wait_for
+from harness import (ZONES, PlayerTest, SoundServer, ask_for_full_leak_stacks, make_wav,
+                     screenshot, wait_for)
 
 CLICKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "click_at_map.py")
 ROUNDS = 4  # the loss this guards against came in about half of the tries
@@ -62,9 +63,20 @@ class EarlyPressTest(PlayerTest):
                 break
             player, ms = self.press_at_the_map()
             timely += ms < 5  # on a busy machine a late round is tried again
-            wait_for(lambda: any(not s["corked"]
-                                 for s in private_streams(self.server, player.process.pid)),
-                     timeout=30, what=f"the tone playing (pressed {ms:.1f} ms after the map)")
+            try:
+                wait_for(lambda: any(not s["corked"]
+                                     for s in private_streams(self.server, player.process.pid)),
+                         timeout=30, what=f"the tone playing (pressed {ms:.1f} ms after the map)")
+            except AssertionError as error:
+                shot = screenshot("early-press-not-playing")
+                if shutil.which("gdb"):  # where each thread waits, for the report
+                    stacks = subprocess.run(
+                        ["gdb", "-batch", "-p", str(player.process.pid), "-ex",
+                         "thread apply all bt 12"], capture_output=True, text=True).stdout
+                    with open(shot + ".stacks.txt", "w") as f:
+                        f.write(stacks)
+                raise AssertionError(f"{error}; screen in {shot}; player said:\n"
+                                     f"{player.output()}") from None
             wait_for(lambda: self.server.sink_volume() == (expected, expected), timeout=10,
                      what=f"the sink at {expected} (pressed {ms:.1f} ms after the map); "
                           f"it is at {self.server.sink_volume()}")
