@@ -17,6 +17,9 @@ from harness import (ZONES, PlayerTest, SoundServer, ask_for_full_leak_stacks, m
 
 CLICKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "click_at_map.py")
 ROUNDS = 4  # the loss this guards against came in about half of the tries
+# The private sound server's home is new, so the first round's GStreamer
+# builds its plugin registry first: slow under the sanitizers on a busy machine.
+FIRST_PLAY = 120
 
 
 def zone_point(zone, dx=None):
@@ -66,7 +69,8 @@ class EarlyPressTest(PlayerTest):
             try:
                 wait_for(lambda: any(not s["corked"]
                                      for s in private_streams(self.server, player.process.pid)),
-                         timeout=30, what=f"the tone playing (pressed {ms:.1f} ms after the map)")
+                         timeout=FIRST_PLAY,
+                         what=f"the tone playing (pressed {ms:.1f} ms after the map)")
             except AssertionError as error:
                 shot = screenshot("early-press-not-playing")
                 if shutil.which("gdb"):  # where each thread waits, for the report
