@@ -154,7 +154,8 @@ class PackageTest(PlayerTest):
         for doc in ("copyright", "changelog.gz"):
             self.assertIn(f"/usr/share/doc/orvane/{doc}", files)
         man = subprocess.run(["man", "--warnings", "-l", "/usr/share/man/man1/orvane.1.gz"],
-                             capture_output=True, text=True, env=dict(os.environ, LC_ALL="C", MANWIDTH="80"))
+                             capture_output=True, text=True,
+                             env=dict(os.environ, LC_ALL="C", MANWIDTH="80"))
         self.assertEqual((man.returncode, man.stderr), (0, ""))
         self.assertIn("--new-instance", man.stdout)
 
