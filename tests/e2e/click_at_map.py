@@ -1,8 +1,9 @@
 """Clicks points of a window the moment the X server maps it, with XTest,
 as a person clicking at once would: waits for the MapNotify of a new top
 window named NAME (or of the frame a window manager put it in), then sends
-for each (x, y) in the window a move, a press and a release of the left button, and prints, as JSON, how long after
-the map the last release was sent (ms) and where the window was.
+for each (x, y) in the window a move, a press and a release of the left
+button, and prints, as JSON, how long after the map the last release was
+sent (ms) and where the window was.
 
     click_at_map.py NAME X,Y [X,Y ...]
 
