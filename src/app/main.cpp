@@ -54,6 +54,19 @@ void preferX11() {
   }
 }
 
+// Qt's accessibility bridge asks for the session bus on the window's thread
+// when a widget first shows. Where there is none, libdbus would autolaunch
+// one through dbus-launch and X11, which can leave that thread waiting for
+// good (a press at the window's first appearance then never ran). The player
+// starts no bus of its own: with none, the address names the user's bus
+// socket that is not there, and every connection fails at once.
+void neverAutolaunchABus() {
+  if (!mpris::qt::sessionBusAddress().isEmpty()) return;
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  const QString folder = runtime.isEmpty() ? QStringLiteral("/run/user/%1").arg(getuid()) : runtime;
+  qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + folder + "/bus").toLocal8Bit());
+}
+
 // The window wakes twenty times a second for its timer while a file plays,
 // so what a wake-up costs shows in the player's share of the processor.
 // Nothing here needs a GLib main loop (GStreamer and PulseAudio run threads
@@ -112,6 +125,7 @@ int main(int argc, char** argv) {
   // thread's getenv is a race.
   preferX11();
   preferCheapWakeups();
+  neverAutolaunchABus();
   // The font configuration is read beside Qt's own start.
   auto fontSetUp = forms::qt::startFontSetUp();
   QtArguments qtArguments(argc, argv);
