@@ -13,7 +13,9 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small skinned media player")
 set(CPACK_PACKAGE_CONTACT "The Orvane developers <orvane@example.org>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
+# Stripped as Debian strips (strip_elf.cmake), after CPack's staging install.
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/strip_elf.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -21,10 +23,11 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ORVANE_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-libav, gstreamer1.0-x, fonts-liberation")
-# The desktop's sound server; PipeWire serves PulseAudio's clients too.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-pulse | pulseaudio")
+# The desktop's sound server (PipeWire serves PulseAudio's clients too), and
+# Qt's Wayland platform plugin, for a Wayland session.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-pulse | pulseaudio, qt6-wayland")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Orvane plays MP3, MP2, WAV and AVI files one after another from a playlist, in a
-skinned, borderless window, with repeat and shuffle, a seek bar and a slider on
-the system's volume. The playlist is kept between runs.")
+    "Orvane plays MP3, MP2, WAV and AVI files one after another from a
+playlist, in a skinned, borderless window, with repeat and shuffle, a seek
+bar and a slider on the system's volume. The playlist is kept between runs.")
 include(CPack)

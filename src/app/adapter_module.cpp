@@ -30,7 +30,35 @@ void* moduleEntry(const std::string& executable, const std::string& file, const 
   }
   for (const std::string& folder : folders) why += " not in " + folder + ";";
   why.back() = '.';
-  throw std::runtime_error(why);
+  throw ModuleNotFound(why, file, folders);
 }
 
+void MissingModules::note(const ModuleNotFound& missing, const std::string& task) {
+  std::lock_guard lock(mutex_);
+  files_.push_back(missing.file);
+  tasks_.push_back(task);
+  folders_ = missing.folders;
+}
+
+namespace {
+
+std::string joined(const std::vector<std::string>& parts, const std::string& between) {
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : between) + part;
+  return text;
+}
+
+}  // namespace
+
+std::string MissingModules::textOnce() {
+  std::lock_guard lock(mutex_);
+  if (told_ || files_.empty()) return "";
+  told_ = true;
+  return "Orvane cannot " + joined(tasks_, " or ") + ": " + joined(files_, " and ") +
+         (files_.size() > 1 ? " are" : " is") + " in none of the folders it looks in:\n    " +
+         joined(folders_, "\n    ") +
+         "\n\nA copy of Orvane needs its modules: copy the orvane-*.so files into the "
+         "folder of the copy too. They are beside orvane in its build folder, and in "
+         "lib/orvane or lib/<architecture>/orvane where Orvane is installed.";
+}
 }  // namespace app

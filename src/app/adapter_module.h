@@ -10,10 +10,41 @@
 // a folder of the program's own: no search path of the environment applies.
 #pragma once
 
+#include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace app {
+
+// A module that is in none of the folders it is looked for in.
+class ModuleNotFound : public std::runtime_error {
+ public:
+  ModuleNotFound(const std::string& what, std::string missingFile,
+                 std::vector<std::string> lookedIn)
+      : std::runtime_error(what), file(std::move(missingFile)), folders(std::move(lookedIn)) {}
+  std::string file;
+  std::vector<std::string> folders;
+};
+
+// The modules that could not be found, noted from the threads that load
+// them, and told to the person once, in words, when a press first needs one:
+// a copy of the executable alone shows its window and can do nothing else.
+class MissingModules {
+ public:
+  // `task` says what the module does ("play files"), for the box.
+  void note(const ModuleNotFound& missing, const std::string& task);
+  // The box's text, the first time it is asked for while a module is
+  // missing; empty otherwise.
+  std::string textOnce();
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> files_;
+  std::vector<std::string> tasks_;
+  std::vector<std::string> folders_;
+  bool told_ = false;
+};
 
 // A module's second entry: the name and version of the library it adapts.
 using ModuleVersion = std::string (*)();
@@ -22,7 +53,8 @@ using ModuleVersion = std::string (*)();
 std::vector<std::string> moduleFolders(const std::string& executable);
 
 // The entry named `entry` of the module `file`, loaded for the rest of the
-// run; throws std::runtime_error saying what failed where it is not found.
+// run; throws ModuleNotFound where it is in no folder, std::runtime_error
+// saying what failed where it cannot be loaded.
 void* moduleEntry(const std::string& executable, const std::string& file, const char* entry);
 
 }  // namespace app

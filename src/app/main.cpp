@@ -53,6 +53,19 @@ void chooseWindowSystem() {
   if (!platform.empty()) qputenv("QT_QPA_PLATFORM", platform.c_str());
 }
 
+// Qt's accessibility bridge asks for the session bus on the window's thread
+// when a widget first shows. Where there is none, libdbus would autolaunch
+// one through dbus-launch and X11, which can leave that thread waiting for
+// good (a press at the window's first appearance then never ran). The player
+// starts no bus of its own: with none, the address names the user's bus
+// socket that is not there, and every connection fails at once.
+void neverAutolaunchABus() {
+  if (!mpris::qt::sessionBusAddress().isEmpty()) return;
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  const QString folder = runtime.isEmpty() ? QStringLiteral("/run/user/%1").arg(getuid()) : runtime;
+  qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + folder + "/bus").toLocal8Bit());
+}
+
 // The window wakes twenty times a second for its timer while a file plays,
 // so what a wake-up costs shows in the player's share of the processor.
 // Nothing here needs a GLib main loop (GStreamer and PulseAudio run threads
@@ -76,22 +89,32 @@ struct QtArguments {
   char* argv[2] = {name.data(), nullptr};
 };
 
-std::unique_ptr<media::MediaDevice> loadMediaDevice(const std::string& executable) {
+std::unique_ptr<media::MediaDevice> loadMediaDevice(const std::string& executable,
+                                                    app::MissingModules& missing) {
   try {
     auto make = reinterpret_cast<media::GstModuleEntry>(
         app::moduleEntry(executable, media::kGstModuleFile, media::kGstModuleEntry));
     return std::unique_ptr<media::MediaDevice>(make(forms::qt::postToUiThread));
   } catch (const std::runtime_error& error) {
+    if (auto* notFound = dynamic_cast<const app::ModuleNotFound*>(&error)) {
+      missing.note(*notFound, "play files");
+    }
     // The box says only that the file did not open; the terminal says why.
     std::fprintf(stderr, "orvane: %s\n", error.what());
     throw media::EMCIDeviceError(error.what());
   }
 }
 
-std::unique_ptr<volume::WaveOut> loadWaveOut(const std::string& executable) {
-  auto make = reinterpret_cast<volume::PulseModuleEntry>(
-      app::moduleEntry(executable, volume::kPulseModuleFile, volume::kPulseModuleEntry));
-  return std::unique_ptr<volume::WaveOut>(make("Orvane", forms::qt::postToUiThread));
+std::unique_ptr<volume::WaveOut> loadWaveOut(const std::string& executable,
+                                             app::MissingModules& missing) {
+  try {
+    auto make = reinterpret_cast<volume::PulseModuleEntry>(
+        app::moduleEntry(executable, volume::kPulseModuleFile, volume::kPulseModuleEntry));
+    return std::unique_ptr<volume::WaveOut>(make("Orvane", forms::qt::postToUiThread));
+  } catch (const app::ModuleNotFound& notFound) {
+    missing.note(notFound, "set the volume");
+    throw;
+  }
 }
 
 }  // namespace
@@ -101,21 +124,31 @@ int main(int argc, char** argv) {
   // thread's getenv is a race.
   chooseWindowSystem();
   preferCheapWakeups();
+  neverAutolaunchABus();
   // The font configuration is read beside Qt's own start.
   auto fontSetUp = forms::qt::startFontSetUp();
   QtArguments qtArguments(argc, argv);
   const std::string executable = executablePath(qtArguments.argv[0]);
   // Both adapters are made only after the first paint (below).
-  volume::DeferredWaveOut waveOut([&executable] { return loadWaveOut(executable); },
-                                  volume::pulseDefaultOutput(), forms::qt::postToUiThread);
+  app::MissingModules missingModules;
+  volume::DeferredWaveOut waveOut(
+      [&executable, &missingModules] { return loadWaveOut(executable, missingModules); },
+      volume::pulseDefaultOutput(), forms::qt::postToUiThread);
   QApplication app(qtArguments.argc, qtArguments.argv);
   QApplication::setQuitOnLastWindowClosed(false);
   // Let go before the application, whose event queue its completion report
   // is posted to.
-  media::DeferredMediaDevice mplayer([&executable] { return loadMediaDevice(executable); });
+  media::DeferredMediaDevice mplayer(
+      [&executable, &missingModules] { return loadMediaDevice(executable, missingModules); });
 
   forms::qt::QtPlatform platform(forms::applicationTitle(executable));
   forms::setErrorReport([&platform](const std::string& message) { platform.reportError(message); });
+  // A copy without its modules says so in words at the first press that needs one.
+  auto tellMissingModules = [&platform, &missingModules] {
+    if (std::string text = missingModules.textOnce(); !text.empty()) platform.errorBox(text);
+  };
+  mplayer.OnUnavailable = tellMissingModules;
+  waveOut.OnUnavailable = tellMissingModules;
 
   Tinstruction instruction(platform);
   THeadForm head(platform, mplayer, waveOut, instruction, executable);

@@ -77,8 +77,10 @@ THeadForm::THeadForm(forms::Platform& platform, media::MediaDevice& device,
       numberslist(ActionList1.add(toggle("numberslist", "list", "Song Numbers", true, 4, 13))),
       platform_(platform),
       waveOut_(waveOut),
-      instruction_(instruction),
-      autosaveFolder_(autosave::folderFor(autosave::surroundingsOf(executablePath))) {
+      instruction_(instruction) {
+  const autosave::Surroundings surroundings = autosave::surroundingsOf(executablePath);
+  autosaveFolder_ = autosave::folderFor(surroundings);
+  autosaveReadFolder_ = autosave::readFolderFor(surroundings);
   caption = "HeadForm";
   namefile.cursor = Cursor::Default;
   status.cursor = Cursor::Default;

@@ -174,7 +174,8 @@ class THeadForm : public forms::Form {
   forms::Platform& platform_;
   volume::WaveOut& waveOut_;
   Tinstruction& instruction_;
-  std::string autosaveFolder_;       // where cur.lst is read and written
+  std::string autosaveFolder_;       // where cur.lst is written
+  std::string autosaveReadFolder_;   // where the start reads it: the same but for a read-only copy
   bool following_ = false;           // the grip is dragging the window
   bool autosaveLeftUnread_ = false;  // the start did not read all of cur.lst
   int32_t shownVolumeLevel_ = -1;

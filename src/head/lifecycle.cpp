@@ -10,7 +10,7 @@ void THeadForm::FormCreate() {
     playerChanged();
   };
   ChooseVolumeDevice();
-  autosaveLeftUnread_ = leftBytesUnread(Engine->LoadPlaylist(AutosavePath()));
+  autosaveLeftUnread_ = leftBytesUnread(Engine->LoadPlaylist(autosaveReadFolder_ + "cur.lst"));
 }
 
 // What the start could not read of the autosave (it was locked, unreadable,

@@ -23,6 +23,7 @@ MediaDevice& DeferredMediaDevice::device() {
     } catch (const std::exception& error) {
       failure_ = EMCIDeviceError(error.what());
     }
+    if (failure_ && OnUnavailable) OnUnavailable();
   }
   if (failure_) throw *failure_;
   passFields();

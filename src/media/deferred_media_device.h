@@ -3,8 +3,11 @@
 // playbin). An operation that needs the real device waits for it; the ones
 // that have an answer while nothing is open (a mode or position query, a
 // close) give it at once rather than wait, since nothing can be open before
-// the real device is there. A device that cannot be made fails every
-// operation that needs it with the error its making threw.
+// the real device is there. A press that comes before the device is ready
+// (a Play at the window's first appearance) is therefore carried out, not
+// lost. A device that cannot be made fails every operation that needs it
+// with the error its making threw; the first such operation runs
+// OnUnavailable before it fails.
 //
 // Every call runs on the user-interface thread, as the port says; only the
 // making runs elsewhere. The engine's fields (FileName, AutoOpen, OnNotify)
@@ -37,6 +40,10 @@ class DeferredMediaDevice final : public MediaDevice {
   // nothing. An operation that needs the device calls it too.
   void start();
   bool ready() const { return device_ != nullptr; }
+
+  // Runs on the user-interface thread, once, when an operation first finds
+  // that the real device could not be made.
+  std::function<void()> OnUnavailable;
 
   void DeviceOpen() override;
   void DeviceClose() override;

@@ -25,11 +25,10 @@ void DeferredWaveOut::start() {
     } catch (const std::exception& error) {
       std::fprintf(stderr, "orvane: no volume control: %s\n", error.what());
     }
-    if (device) {
-      post([self] {
-        if (auto owner = self.lock(); owner && *owner) (*owner)->adopt();
-      });
-    }
+    const bool made = device != nullptr;
+    post([self, made] {
+      if (auto owner = self.lock(); owner && *owner) made ? (*owner)->adopt() : (*owner)->fail();
+    });
     return device;
   });
 }
@@ -37,11 +36,26 @@ void DeferredWaveOut::start() {
 void DeferredWaveOut::adopt() {
   device_ = making_.get();
   // Read at delivery: the window may replace or clear OnVolumeChange.
+  // The kept writes go first, so the window reads the level it wrote.
   device_->OnVolumeChange = [this] {
+    writeKept();
     auto tell = OnVolumeChange;
     if (tell) tell();
   };
+  writeKept();
   if (OnVolumeChange) OnVolumeChange();
+}
+
+void DeferredWaveOut::fail() {
+  failed_ = true;
+  kept_.reset();
+}
+
+void DeferredWaveOut::writeKept() {
+  if (kept_ && device_->SetVolume(0, *kept_)) {
+    kept_.reset();
+    answered_ = true;
+  }
 }
 
 uint32_t DeferredWaveOut::GetNumDevs() {
@@ -56,11 +70,28 @@ bool DeferredWaveOut::GetDevCaps(uint32_t device, WaveOutCaps& caps) {
 }
 
 bool DeferredWaveOut::GetVolume(uint32_t device, uint32_t& volume) {
-  return device_ && device_->GetVolume(device, volume);
+  if (!device_) return false;
+  writeKept();
+  if (!device_->GetVolume(device, volume)) return false;
+  answered_ = true;
+  return true;
 }
 
 bool DeferredWaveOut::SetVolume(uint32_t device, uint32_t volume) {
-  return device_ && device_->SetVolume(device, volume);
+  if (failed_) {
+    if (!toldFailed_ && OnUnavailable) {
+      toldFailed_ = true;
+      OnUnavailable();
+    }
+    return false;
+  }
+  if (device_ && device_->SetVolume(device, volume)) {
+    answered_ = true;
+    return true;
+  }
+  if (answered_ || device != 0) return false;
+  kept_ = volume;
+  return true;
 }
 
 }  // namespace volume

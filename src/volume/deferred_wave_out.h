@@ -1,11 +1,15 @@
 // A volume device made on a thread of its own, so that the window can show
 // while the real one gets ready (its library loads, it starts connecting).
-// Until it is there this one behaves as the real one does before it reaches
-// the sound server: it offers the one device it was given (so the window
-// chooses its volume device at once), a read fails and a write is dropped.
-// Once the real one is there every call goes to it, and OnVolumeChange is
-// told, so the knob reads the volume as soon as there is one. A device that
-// cannot be made leaves this one as it was before, for the run.
+// Until it is there this one offers the one device it was given (so the
+// window chooses its volume device at once) and a read fails. A write made
+// before the real device has answered once (before it is made, or while it
+// is still reaching the sound server) to the one device offered meanwhile
+// is kept, the last one only, and written as soon as the device takes it: when it is made, then each
+// time it tells of a change, before the window is told. Once the real one
+// is there every call goes to it, and OnVolumeChange is told, so the knob
+// reads the volume as soon as there is one. A device that cannot be made
+// leaves this one as it was before, for the run, drops what was kept, and
+// runs OnUnavailable at the first write after that.
 //
 // Every call runs on the user-interface thread, as the port says; only the
 // making runs elsewhere, and the made device is taken over on the
@@ -15,6 +19,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 
 #include "volume/wave_out.h"
 
@@ -36,6 +41,10 @@ class DeferredWaveOut final : public WaveOut {
   void start();
   bool ready() const { return device_ != nullptr; }
 
+  // Runs on the user-interface thread at the first write that finds the real
+  // device could not be made (a press the window cannot carry out).
+  std::function<void()> OnUnavailable;
+
   uint32_t GetNumDevs() override;
   bool GetDevCaps(uint32_t device, WaveOutCaps& caps) override;
   bool GetVolume(uint32_t device, uint32_t& volume) override;
@@ -43,12 +52,18 @@ class DeferredWaveOut final : public WaveOut {
 
  private:
   void adopt();
+  void fail();
+  void writeKept();
 
   Factory make_;
   const WaveOutCaps meanwhile_;
   const PostFunction post_;
   std::future<std::unique_ptr<WaveOut>> making_;
   std::unique_ptr<WaveOut> device_;
+  std::optional<uint32_t> kept_;  // a volume for device 0 the real device has not taken yet
+  bool answered_ = false;    // the real device has read or written a volume
+  bool failed_ = false;      // the real device could not be made
+  bool toldFailed_ = false;  // OnUnavailable has run
   // Cleared by the destructor: a taking-over posted late finds no one.
   const std::shared_ptr<DeferredWaveOut*> self_;
 };

@@ -80,9 +80,12 @@ class TransportTest(PlayerTest):
         player = self.start(cur_lst=self.first.encode(), modules=False)
         player.wait_main()
         player.click("playbut")
-        player.answer_box()
+        player.answer_box()  # the modules are missing, said once in words
+        player.answer_box()  # then the failed open, as for any file
         self.assertFalse(player.playing())
-        player.click("vollab")  # no volume control: the press writes nothing
+        player.click("vollab")  # no volume control: the press writes nothing, says nothing more
+        time.sleep(0.5)
+        self.assertEqual([window_name(w) for w in player.windows()], ["HeadForm"])
         player.click("playbut")
         player.answer_box()
         self.assertEqual(player.close(), 0)

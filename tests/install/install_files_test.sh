@@ -2,7 +2,9 @@
 # Installs the build into a temporary prefix and checks what a desktop reads
 # from it: the menu entry and the AppStream metadata pass their validators,
 # name the installed command and icon, and carry the build's version; the
-# icon is there at every hicolor size, each a picture of that size.
+# icon is there at every hicolor size, each a picture of that size; the
+# manual page reads without a warning and names the modules' folder; the
+# copyright and the changelog are there, compressed as Debian's are.
 #   install_files_test.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1 version=$2
@@ -38,4 +40,17 @@ for size in 16 32 48 64 128 256; do
   [ "$(identify -format '%m %wx%h' "$icon")" = "PNG ${size}x${size}" ] ||
     fail "$icon is $(identify -format '%m %wx%h' "$icon")"
 done
+man_page="$prefix/share/man/man1/orvane.1.gz"
+[ -f "$man_page" ] || fail "no manual page"
+warnings=$(LC_ALL=C MANWIDTH=80 man --warnings -l "$man_page" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "man warns: $warnings"
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+module_dir="$(cached CMAKE_INSTALL_PREFIX)/$(cached CMAKE_INSTALL_LIBDIR)/orvane"
+LC_ALL=C MANWIDTH=200 man -l "$man_page" | grep -qF "$module_dir/orvane-gstreamer.so" ||
+  fail "the manual page does not name $module_dir"
+[ -f "$prefix/share/doc/orvane/copyright" ] || fail "no copyright file"
+head -1 "$prefix/share/doc/orvane/copyright" | grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
+  fail "the copyright file is not machine-readable"
+[ "$(gzip -dc "$prefix/share/doc/orvane/changelog.gz" | head -1)" = "orvane ($version) unstable; urgency=medium" ] ||
+  fail "the changelog does not begin with $version"
 echo "installed files valid"

@@ -1,5 +1,5 @@
 """An installed copy run by an unprivileged user: where its playlist lives,
-and that it plays.
+and that it plays; a copy on a read-only medium, with its list beside it.
 
 `cmake --install` puts the executable in a folder the user may not write
 (as /usr/bin is), so the playlist goes to the user's data folder; a copy the
@@ -13,7 +13,9 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import PlayerTest, ask_for_full_leak_stacks, make_wav, wait_for, window_name
+from harness import (BINARY, PlayerTest, ask_for_full_leak_stacks, make_wav, wait_for,
+                     window_name)
+from player_files import copy_player
 from user_session import SoundServerDoor, UserHome, UserPlayer, give_to_user, reachable_folder
 
 BUILD = os.environ.get("ORVANE_BUILD_DIR", "")
@@ -92,6 +94,37 @@ class InstalledTest(PlayerTest):
         self.assertEqual(player.close(), 0)
         self.assertEqual(player.read_cur_lst(), b"/music/three.mp3\r\n")
         self.assertFalse(os.path.exists(os.path.dirname(self.home.data_playlist)))
+
+    def test_a_copy_on_a_read_only_medium_shows_its_list_and_saves_it_to_the_data_folder(self):
+        # A file system of its own, remounted read-only: even root may not
+        # write there, as on a stick mounted read-only.
+        medium = tempfile.mkdtemp(prefix="orvane-medium-")
+        self.addCleanup(os.rmdir, medium)
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64m", "tmpfs", medium], check=True)
+        self.addCleanup(subprocess.run, ["umount", "-l", medium])
+        copy = copy_player(BINARY, medium)
+        with open(os.path.join(medium, "cur.lst"), "wb") as f:
+            f.write(b"/music/one.mp3\r\n/music/two.wav")
+        subprocess.run(["mount", "-o", "remount,ro", medium], check=True)
+
+        def run_once():
+            player = UserPlayer([copy], self.home, self.door.server, as_root=True)
+            self.players.append(player)
+            player.wait_window("HeadForm", FIRST_START)
+            player.wait_main()
+            self.assert_no_box(player)
+            self.assertEqual(player.close(), 0)
+            with open(self.home.data_playlist, "rb") as f:
+                return f.read()
+
+        self.assertEqual(run_once(), b"/music/one.mp3\r\n/music/two.wav\r\n",
+                         "the list beside the copy was read and saved to the data folder")
+        # From then on the data folder's list is the one read.
+        with open(self.home.data_playlist, "wb") as f:
+            f.write(b"/music/three.mp3\r\n")
+        self.assertEqual(run_once(), b"/music/three.mp3\r\n")
+        with open(os.path.join(medium, "cur.lst"), "rb") as f:
+            self.assertEqual(f.read(), b"/music/one.mp3\r\n/music/two.wav")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,10 @@
-"""The Debian package, built by tools/package, installed with apt-get on this
-machine, started the way the menu starts it by an unprivileged user, and
-heard on the test sound server; removed again whatever happens.
+"""The Debian package, built by tools/package, checked by lintian, installed
+with apt-get on this machine, started the way the menu starts it by an
+unprivileged user, and heard on the test sound server; laid out as Debian's
+own (modules in the multiarch library folder, which a copy of the executable
+elsewhere falls back on; a manual page man reads without a warning); run by
+root, it writes nothing beside itself in /usr/bin. Removed again whatever
+happens.
 
 Runs as root. Test runs of several checkouts on one machine would install and
 remove the same package: a lock file takes them in turn."""
@@ -77,6 +81,10 @@ class PackageTest(PlayerTest):
         fields = {key: output("dpkg-deb", "-f", deb, key).strip()
                   for key in ("Package", "Version", "Architecture")}
         self.assertEqual(fields, {"Package": "orvane", "Version": VERSION, "Architecture": arch})
+        checked = subprocess.run(["lintian", "--fail-on", "error,warning", deb],
+                                 capture_output=True, text=True)
+        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+        self.assertIn("qt6-wayland", output("dpkg-deb", "-f", deb, "Recommends"))
         return deb
 
     def install(self, deb):
@@ -132,6 +140,51 @@ class PackageTest(PlayerTest):
             player.click("playbut")
             wait_for(player.playing, timeout=30, what="the tone on the sound server")
             self.assertEqual(player.close(), 0)
+
+            self.check_debian_layout()
+            self.check_a_lone_copy_finds_the_installed_modules(home, door, tone)
+            self.check_root_keeps_its_list_in_its_data_folder(door)
+
+    def check_debian_layout(self):
+        multiarch = output("dpkg-architecture", "-qDEB_HOST_MULTIARCH").strip()
+        files = output("dpkg", "-L", "orvane").split()
+        for module in ("orvane-gstreamer.so", "orvane-pulseaudio.so"):
+            self.assertIn(f"/usr/lib/{multiarch}/orvane/{module}", files)
+        self.assertFalse([f for f in files if f.startswith(("/usr/local", "/usr/lib/orvane"))])
+        for doc in ("copyright", "changelog.gz"):
+            self.assertIn(f"/usr/share/doc/orvane/{doc}", files)
+        man = subprocess.run(["man", "--warnings", "-l", "/usr/share/man/man1/orvane.1.gz"],
+                             capture_output=True, text=True,
+                             env=dict(os.environ, LC_ALL="C", MANWIDTH="80"))
+        self.assertEqual((man.returncode, man.stderr), (0, ""))
+        self.assertIn("--new-instance", man.stdout)
+
+    def check_a_lone_copy_finds_the_installed_modules(self, home, door, tone):
+        folder = home.file("apps")
+        os.mkdir(folder)
+        give_to_user(folder)
+        copy = os.path.join(folder, "orvane")
+        shutil.copy2("/usr/bin/orvane", copy)
+        give_to_user(copy)
+        home.write("apps/cur.lst", tone.encode() + b"\r\n")
+        player = UserPlayer([copy], home, door.server)
+        self.players.append(player)
+        player.wait_main()
+        player.click("playbut")
+        wait_for(player.playing, timeout=30, what="the copy playing the tone")
+        self.assertEqual(player.close(), 0)
+
+    def check_root_keeps_its_list_in_its_data_folder(self, door):
+        home = UserHome()
+        self.addCleanup(home.remove)
+        player = UserPlayer(["/usr/bin/orvane"], home, door.server, as_root=True)
+        self.players.append(player)
+        player.wait_window("Error", 120)  # root's first start: no playlist yet
+        player.answer_box()
+        player.wait_main()
+        self.assertEqual(player.close(), 0)
+        self.assertEqual(os.stat(home.data_playlist).st_uid, 0)
+        self.assertFalse(os.path.exists("/usr/bin/cur.lst"))
 
 
 if __name__ == "__main__":

@@ -91,18 +91,20 @@ class UserHome:
 
 
 class UserPlayer(Player):
-    """A player started by `command` as the user, in `home`. Whatever it
-    writes beside itself or in the home is looked at by the test."""
+    """A player started by `command` as the user, in `home` (as root, with
+    that home, when told). Whatever it writes beside itself or in the home is
+    looked at by the test."""
 
-    def __init__(self, command, home, pulse_server, path=None):
+    def __init__(self, command, home, pulse_server, path=None, as_root=False):
         self.home = home
         self.folder = tempfile.mkdtemp(prefix="orvane-user-log-")
         self.binary = command[0]
         self.log = open(os.path.join(self.folder, "player.log"), "wb")
         env = home.environment(pulse_server, path)
-        self.process = subprocess.Popen(
-            ["setpriv", f"--reuid={USER_ID}", f"--regid={USER_ID}", "--clear-groups", "--"] +
-            command, cwd=home.path, env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        user = [] if as_root else ["setpriv", f"--reuid={USER_ID}", f"--regid={USER_ID}",
+                                   "--clear-groups", "--"]
+        self.process = subprocess.Popen(user + command, cwd=home.path, env=env, stdout=self.log,
+                                        stderr=subprocess.STDOUT)
         self.window = None
 
     @property

@@ -29,11 +29,53 @@ TEST(AutosaveLocation, BesideAWritableExecutableElseInTheUsersDataFolder) {
       {{"/usr/bin/", false, "relative/data", "/home/u"}, "/home/u/.local/share/orvane/"},
       {{"/usr/bin/", false, "", ""}, "/usr/bin/"},
       {{"/usr/bin/", false, "", "relative"}, "/usr/bin/"},
+      // Root may write in /usr/bin, and still gets its own data folder.
+      {{"/usr/bin/", true, "", "/root", true}, "/root/.local/share/orvane/"},
   };
   for (const Case& c : cases) {
     const Surroundings& s = c.surroundings;
     EXPECT_EQ(folderFor(s), c.folder) << s.executableFolder << " writable " << s.mayWriteBeside
                                       << " XDG_DATA_HOME " << s.xdgDataHome << " HOME " << s.home;
+  }
+}
+
+TEST(AutosaveLocation, AReadOnlyCopyReadsItsOwnListUntilTheDataFolderHasOne) {
+  struct Case {
+    bool mayWrite, mayRead, system, savedExists;
+    std::string readFrom;
+  } cases[] = {
+      {false, true, false, false, "/media/stick/"},  // the first start of a read-only copy
+      {false, true, false, true, "/home/u/.local/share/orvane/"},    // its later starts
+      {false, false, false, false, "/home/u/.local/share/orvane/"},  // nothing readable beside it
+      {false, true, true, false, "/home/u/.local/share/orvane/"},    // a system folder's stray list
+      {true, true, false, false, "/media/stick/"},                   // a writable copy, as ever
+  };
+  for (const Case& c : cases) {
+    Surroundings s{"/media/stick/", c.mayWrite, "", "/home/u", c.system, c.mayRead, c.savedExists};
+    EXPECT_EQ(autosave::readFolderFor(s), c.readFrom)
+        << "writable " << c.mayWrite << " readable " << c.mayRead << " system " << c.system
+        << " saved " << c.savedExists;
+  }
+}
+
+TEST(AutosaveLocation, SystemFoldersAreTheSystemsBinFoldersAndAnythingInTheConfiguredOne) {
+  struct Case {
+    std::string folder, bin;
+    bool system;
+  } cases[] = {
+      {"/usr/bin/", "/opt/orvane/bin", true},
+      {"/usr/local/bin/", "/usr", true},
+      {"/bin/", "", true},
+      {"/usr/bin/sub/", "/opt/x/bin", false},
+      {"/usr/binary/", "/usr/bin", false},
+      {"/opt/orvane/bin/", "/opt/orvane/bin", true},
+      {"/opt/orvane/bin/tools/", "/opt/orvane/bin/", true},
+      {"/opt/orvane/binaries/", "/opt/orvane/bin", false},
+      {"/home/u/bin/", "relative/bin", false},
+      {"/home/u/orvane/", "/usr/bin", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(autosave::isSystemFolder(c.folder, c.bin), c.system) << c.folder << " in " << c.bin;
   }
 }
 
@@ -77,6 +119,9 @@ TEST(AutosaveLocation, SurroundingsComeFromTheExecutablesFolderAndTheEnvironment
   EXPECT_TRUE(here.mayWriteBeside);
   EXPECT_EQ(here.xdgDataHome, "/data");
   EXPECT_EQ(here.home, "/home/u");
+  EXPECT_FALSE(here.systemFolder);
+  EXPECT_FALSE(here.mayReadBeside);
+  EXPECT_TRUE(autosave::surroundingsOf("/usr/bin/orvane").systemFolder);
   // A folder that is not there takes nothing, whoever runs the test.
   EXPECT_FALSE(autosave::surroundingsOf(folder + "/orvane").mayWriteBeside);
 }

@@ -119,13 +119,17 @@ TEST(DeferredMediaDevice, AnOpenWaitsForADeviceStillBeingMade) {
   releaser.join();
 }
 
-TEST(DeferredMediaDevice, ADeviceThatCannotBeMadeFailsWhatNeedsIt) {
+TEST(DeferredMediaDevice, ADeviceThatCannotBeMadeFailsWhatNeedsItAndSaysSoOnce) {
   std::atomic<int> calls{0};
+  int told = 0;
   DeferredMediaDevice device([&]() -> std::unique_ptr<media::MediaDevice> {
     ++calls;
     throw media::EMCIDeviceError("GStreamer has no playbin");
   });
+  device.OnUnavailable = [&told] { ++told; };
   device.start();
+  EXPECT_EQ(device.DeviceMode(), media::ModeNotReady);
+  EXPECT_EQ(told, 0) << "a query is no press";
   for (int attempt = 0; attempt < 2; ++attempt) {
     try {
       device.DeviceOpen();
@@ -137,6 +141,7 @@ TEST(DeferredMediaDevice, ADeviceThatCannotBeMadeFailsWhatNeedsIt) {
   EXPECT_THROW(device.DevicePlay(), media::EMCIDeviceError);
   EXPECT_EQ(device.DeviceMode(), media::ModeNotReady);
   EXPECT_EQ(calls, 1);
+  EXPECT_EQ(told, 1);
 }
 
 }  // namespace
