@@ -109,6 +109,29 @@ TEST_F(Seek, TheTimerIsDueAtTheKnobsNextPixelOrAtOnceWhenItHasSomethingToShow) {
   EXPECT_EQ(head->postimer.due(), std::nullopt) << "paused: nothing moves";
 }
 
+// A device that fails while it plays (its sound server gone) shows as a stop
+// does, to the window and to whoever watches it; the next Play plays again.
+TEST_F(Seek, ABreakDownShowsAsAStopAndTheNextPlayOpensTheEntryAfresh) {
+  tick();
+  ASSERT_EQ(head->positioner.left(), 178);
+  int changes = 0;
+  head->OnPlayerChanged = [&] { ++changes; };
+  device.breakDown();
+  EXPECT_EQ(head->status.text(), "Stopped");
+  EXPECT_EQ(head->namefile.text(), "Select file to play");
+  EXPECT_EQ(head->positioner.left(), 99) << "at rest";
+  EXPECT_EQ(device.position, 0);
+  EXPECT_GE(changes, 1);
+  EXPECT_EQ(head->postimer.due(), std::nullopt);
+
+  device.calls.clear();
+  head->PlayExecute();
+  EXPECT_EQ(device.commands(), (std::vector<std::string>{"Close", "Open /a.mp3", "Play"}));
+  EXPECT_EQ(head->status.text(), "Playing");
+  device.fireNotify();  // the report of a play cut short: nothing failed this time
+  EXPECT_EQ(head->status.text(), "Playing");
+}
+
 TEST_F(Seek, APressOnTheTrackJumpsAndKeepsPlaying) {
   press(head->pos, Button::Right, 0);
   EXPECT_EQ(device.commands(), (std::vector<std::string>{"Seek 0", "Play"}));
