@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""CPU and memory of the whole player while it plays an MP3, beside GStreamer alone.
+"""CPU, wake-ups and memory of the whole player while it plays an MP3, beside GStreamer alone.
 
-Makes a 60 s MP3 and, in each round, plays it twice at once to the same
+Makes a 3-minute MP3 and, in each round, plays it twice at once to the same
 sound server: with gst-launch-1.0's playbin, and with the player (a cur.lst
 naming it, Play clicked). perf counts both processes' CPU time over the same
 stretch of playing, so whatever else the machine does falls on both alike.
 Both take a fraction of a percent of a core, and GStreamer's own threads
 vary from round to round, so the verdict is the median of the rounds'
-ratios. The player's resident memory is read at the end of each stretch
-(bound 60 MB). Needs DISPLAY and a sound server (tools/bench starts both).
+ratios. The wake-ups of the player's window thread over the same stretch
+are its voluntary context switches (each sleep ends in one wake-up; bound
+5 a second). The player's resident memory is read at the end of each
+stretch (bound 60 MB). Needs DISPLAY and a sound server (tools/bench starts both).
 """
 
 import os
@@ -24,7 +26,8 @@ from player_files import copy_player  # noqa: E402
 BINARY = sys.argv[1] if len(sys.argv) > 1 else "build/orvane"
 SECONDS = 20
 ROUNDS = 7
-BOUND = 1.3
+BOUND = 1.05
+WAKEUP_BOUND = 5.0  # a second, the window's thread
 RESIDENT_BOUND_MB = 60
 PLAY_ZONE = (444 + 302, 5 + 87)  # the Play zone of the window at its first place
 
@@ -54,6 +57,15 @@ def counted(perf, pid):
         if fields[0].endswith(f"-{pid}"):
             main = milliseconds
     return total, main
+
+
+def sleeps_of_thread(pid, tid):
+    """How often a thread has gone to sleep so far (each ends in a wake-up)."""
+    with open(f"/proc/{pid}/task/{tid}/status") as status:
+        for line in status:
+            if line.startswith("voluntary_ctxt_switches:"):
+                return int(line.split()[1])
+    return 0
 
 
 def resident_mb(pid):
@@ -87,21 +99,23 @@ def one_round(folder, mp3):
     alone = subprocess.Popen(["gst-launch-1.0", "-q", "playbin", f"uri=file://{mp3}"],
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(2.0)  # past start-up and the first buffers
+    sleeps = sleeps_of_thread(player.pid, player.pid)
     perfs = start_counting(player.pid), start_counting(alone.pid)
     (player_ms, main_ms), (alone_ms, _) = counted(perfs[0], player.pid), counted(perfs[1],
                                                                                alone.pid)
+    wakeups = (sleeps_of_thread(player.pid, player.pid) - sleeps) / SECONDS
     resident = resident_mb(player.pid)
     for process in (player, alone):
         process.terminate()
         process.wait()
-    return alone_ms, player_ms, main_ms, resident
+    return alone_ms, player_ms, main_ms, resident, wakeups
 
 
 def player_folder(prefix):
-    """A folder with a copy of the player whose cur.lst holds one long MP3."""
+    """A folder with a copy of the player whose cur.lst holds one 3-minute MP3."""
     folder = tempfile.mkdtemp(prefix=prefix)
     mp3 = os.path.join(folder, "long.mp3")
-    subprocess.run(["gst-launch-1.0", "-q", "audiotestsrc", "num-buffers=2600", "!",
+    subprocess.run(["gst-launch-1.0", "-q", "audiotestsrc", "num-buffers=7800", "!",
                     "audioconvert", "!", "lamemp3enc", "!", "filesink", f"location={mp3}"],
                    check=True)
     copy_player(BINARY, folder)
@@ -113,19 +127,23 @@ def player_folder(prefix):
 def main():
     folder, mp3 = player_folder("orvane-cpu-")
 
-    ratios, residents = [], []
+    ratios, residents, wakeups = [], [], []
     print(f"CPU time over {SECONDS} s of playing, both at once "
           "(GStreamer alone | the whole player: its window's thread + its other threads):")
     for _ in range(ROUNDS):
-        alone_ms, player_ms, main_ms, resident = one_round(folder, mp3)
+        alone_ms, player_ms, main_ms, resident, woken = one_round(folder, mp3)
         residents.append(resident)
+        wakeups.append(woken)
         ratio = player_ms / alone_ms if alone_ms > 0 else float("inf")
         ratios.append(ratio)
         print(f"  {alone_ms:7.1f} ms | {player_ms:7.1f} ms: {main_ms:5.1f} + {player_ms - main_ms:6.1f} ms"
-              f"  ratio {ratio:.2f}, resident {resident:.1f} MB")
+              f"  ratio {ratio:.2f}, window thread woken {woken:.1f}/s, resident {resident:.1f} MB")
     shutil.rmtree(folder)
     median = statistics.median(ratios)
     print(f"median ratio {median:.2f} (bound {BOUND}): {'met' if median <= BOUND else 'NOT met'}")
+    woken = statistics.median(wakeups)
+    print(f"window thread woken {woken:.1f} times a second, median (bound {WAKEUP_BOUND}): "
+          f"{'met' if woken <= WAKEUP_BOUND else 'NOT met'}")
     most = max(residents)
     print(f"resident memory while playing: at most {most:.1f} MB (bound {RESIDENT_BOUND_MB} MB): "
           f"{'met' if most < RESIDENT_BOUND_MB else 'NOT met'}")

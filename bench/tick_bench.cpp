@@ -1,12 +1,13 @@
-// The cost of one 50 ms timer tick (seek knob, then volume knob) while a
-// real GStreamer device plays a WAV to a synchronised fake sink, with the
-// system volume read through the PulseAudio device list when a sound server
-// is there (tools/bench starts one).
+// The cost of one timer tick (seek knob, then volume knob), and of planning
+// the next one, while a real GStreamer device plays a WAV to a synchronised
+// fake sink, with the system volume read through the PulseAudio device list
+// when a sound server is there (tools/bench starts one).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -28,33 +29,64 @@ std::string makeWav() {
   return path;
 }
 
-void BM_TimerTickWhilePlaying(benchmark::State& state) {
-  std::string wav = makeWav();
-  std::string folder = std::filesystem::temp_directory_path() / "orvane-tick-bench";
-  std::filesystem::create_directories(folder);
-  { std::ofstream(folder + "/cur.lst") << wav << "\r\n"; }
-
-  // Posted work is dropped: the benchmark never needs the completion report.
-  media::GstMediaDevice device([](std::function<void()>) {}, {.audioSink = "fakesink sync=true"});
-  volume::PulseWaveOut waveOut("Orvane tick benchmark", nullptr);
-  uint32_t volume = 0;
-  for (int i = 0; i < 500 && !waveOut.GetVolume(0, volume); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+// A real GStreamer device playing a WAV to a synchronised fake sink, in a
+// window whose volume device is the sound server's when there is one.
+class PlayingWindow {
+ public:
+  PlayingWindow()
+      : wav_(makeWav()),
+        folder_(std::filesystem::temp_directory_path() / "orvane-tick-bench"),
+        // Posted work is dropped: the benchmark never needs the completion report.
+        device_([](std::function<void()>) {}, {.audioSink = "fakesink sync=true"}),
+        waveOut_("Orvane tick benchmark", nullptr),
+        instruction_(platform_) {
+    std::filesystem::create_directories(folder_);
+    { std::ofstream(folder_ + "/cur.lst") << wav_ << "\r\n"; }
+    uint32_t volume = 0;
+    for (int i = 0; i < 500 && !waveOut_.GetVolume(0, volume); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    head_ = std::make_unique<THeadForm>(platform_, device_, waveOut_, instruction_,
+                                        folder_ + "/orvane");
+    head_->FormCreate();
+    head_->Engine->PlayIndex(0);
   }
-  FakePlatform platform;
-  Tinstruction instruction(platform);
-  THeadForm head(platform, device, waveOut, instruction, folder + "/orvane");
-  head.FormCreate();
-  head.Engine->PlayIndex(0);
-  state.counters["volume_device"] = head.VolumeDevice;
-  for (auto _ : state) head.postimerTimer();
-  state.counters["playing"] = device.DeviceMode() == media::ModePlaying;
-  head.FormClose();
-  device.DeviceClose();
-  std::filesystem::remove_all(folder);
-  std::filesystem::remove(wav);
+  ~PlayingWindow() {
+    head_->FormClose();
+    device_.DeviceClose();
+    std::filesystem::remove_all(folder_);
+    std::filesystem::remove(wav_);
+  }
+  THeadForm& head() { return *head_; }
+  bool playing() { return device_.DeviceMode() == media::ModePlaying; }
+
+ private:
+  std::string wav_;
+  std::string folder_;
+  media::GstMediaDevice device_;
+  volume::PulseWaveOut waveOut_;
+  FakePlatform platform_;
+  Tinstruction instruction_;
+  std::unique_ptr<THeadForm> head_;
+};
+
+void BM_TimerTickWhilePlaying(benchmark::State& state) {
+  PlayingWindow window;
+  state.counters["volume_device"] = window.head().VolumeDevice;
+  for (auto _ : state) window.head().postimerTimer();
+  state.counters["playing"] = window.playing();
 }
 BENCHMARK(BM_TimerTickWhilePlaying)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// What the event loop pays each time it is about to wait while a file plays:
+// the plan of the next tick (the position, the length, the next pixel).
+void BM_TickPlanWhilePlaying(benchmark::State& state) {
+  PlayingWindow window;
+  window.head().postimerTimer();
+  for (auto _ : state) benchmark::DoNotOptimize(window.head().postimerDue());
+  state.counters["playing"] = window.playing();
+}
+BENCHMARK(BM_TickPlanWhilePlaying)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -96,7 +96,7 @@ THeadForm::THeadForm(forms::Platform& platform, media::MediaDevice& device,
   defineMenus();
   wireZones();
   postimer.OnTimer = [this] { postimerTimer(); };
-  postimer.needed = [this] { return postimerNeeded(); };
+  postimer.due = [this] { return postimerDue(); };
   waveOut_.OnVolumeChange = [this] { volumeChanged(); };
   OnClose = [this] { FormClose(); };
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "advplayer/orvane.h"
@@ -140,9 +141,10 @@ class THeadForm : public forms::Form {
   void volMouseUp(forms::MouseButton button, int x, int y);
 
   void postimerTimer();
-  // Whether a tick has anything to move: a file plays (the seek knob), or a
-  // volume drag is on or a written volume awaits its tick (the volume knob).
-  bool postimerNeeded();
+  // How long until a tick has something to show: the seek knob's next pixel
+  // while a file plays, at once while a volume drag is on or a written volume
+  // awaits its tick; none when nothing would move.
+  std::optional<int> postimerDue();
 
   // Whoever shows the player elsewhere (the desktop's media controls) learns
   // here, as it happens, that what the window shows may have changed: what

@@ -5,9 +5,15 @@ void THeadForm::FormCreate() {
   setHeight(kCollapsedHeight);
   Engine = std::make_unique<Orvane>(mplayer, list, namefile, status, platform_);
   // An entry that ends can start the next: the engine acts, then the watchers learn of it.
+  // A device that broke down (its sound server gone) plays no more: that shows as a stop,
+  // and the next Play opens the entry afresh.
   mplayer.OnNotify = [this, engineNotify = mplayer.OnNotify] {
     engineNotify();
-    playerChanged();
+    if (mplayer.DeviceFailed()) {
+      StopExecute();
+    } else {
+      playerChanged();
+    }
   };
   ChooseVolumeDevice();
   autosaveLeftUnread_ = leftBytesUnread(Engine->LoadPlaylist(autosaveReadFolder_ + "cur.lst"));

@@ -2,8 +2,11 @@
 // on the track jumps, and a left drag of the knob (which holds the mouse
 // capture) seeks where it is released. While the knob is held the timer
 // stands still, so neither knob is refreshed.
+#include <algorithm>
+
 #include "head/head_form.h"
 #include "head/rounding.h"
+#include "head/tick_schedule.h"
 
 using media::ModePlaying;
 
@@ -13,9 +16,20 @@ void THeadForm::postimerTimer() {
 }
 
 // A volume changed by another program is told by the device, so an idle
-// window needs no tick to follow it.
-bool THeadForm::postimerNeeded() {
-  return mplayer.DeviceMode() == ModePlaying || vol.OnMouseMove || volumeTickPending_;
+// window needs no tick to follow it; while a file plays the window sleeps
+// until the seek knob has its next pixel to take. The tick itself still
+// reads the position and places both knobs as ever.
+std::optional<int> THeadForm::postimerDue() {
+  if (vol.OnMouseMove || volumeTickPending_) return 0;
+  if (mplayer.DeviceMode() != ModePlaying) return std::nullopt;
+  try {
+    auto until = tick_schedule::untilSeekKnobMoves(mplayer.DevicePosition(), mplayer.DeviceLength(),
+                                                   positioner.left());
+    if (!until) return std::nullopt;
+    return static_cast<int>(std::min<int64_t>(*until, INT32_MAX));
+  } catch (const media::EMCIDeviceError&) {
+    return 0;  // the tick meets the same error and reports it
+  }
 }
 
 void THeadForm::seekTick() {

@@ -81,6 +81,10 @@ Mode DeferredMediaDevice::DeviceMode() {
   return device_ ? device().DeviceMode() : ModeNotReady;
 }
 
+bool DeferredMediaDevice::DeviceFailed() {
+  return device_ && device_->DeviceFailed();
+}
+
 // Nothing can be playing before the real device is there: nothing to prepare.
 void DeferredMediaDevice::DevicePrepare(const std::string& fileName) {
   if (device_) device().DevicePrepare(fileName);

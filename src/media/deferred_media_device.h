@@ -54,6 +54,7 @@ class DeferredMediaDevice final : public MediaDevice {
   int32_t DevicePosition() override;
   int32_t DeviceLength() override;
   Mode DeviceMode() override;
+  bool DeviceFailed() override;
   void DevicePrepare(const std::string& fileName) override;
 
  private:

@@ -58,6 +58,10 @@ class MediaDevice {
   virtual int32_t DevicePosition() = 0;           // never throws; meaningless with nothing open
   virtual int32_t DeviceLength() = 0;             // throws when no file is open
   virtual Mode DeviceMode() = 0;                  // never throws
+  // Whether the open file's play ended by a failure of the device itself (its
+  // sound output lost, a stream that broke) rather than by its end or a
+  // command; false again from the next open. Never throws.
+  virtual bool DeviceFailed() { return false; }
   // The file likely to be opened when the playing entry ends (empty: none).
   // A device may make it ready ahead and, when DeviceOpen and DevicePlay name
   // it, play it on from the last sample of the entry before; any other file

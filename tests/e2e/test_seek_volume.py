@@ -1,18 +1,22 @@
 """The seek bar over a playing entry and the volume slider over the sound
 server's sink, both placed by the 50 ms timer."""
 
+import json
 import os
 import shutil
+import subprocess
 import tempfile
 import time
 import unittest
 
-from harness import ZONES, PlayerTest, SoundServer, make_wav, run, sink_volume, wait_for
+from harness import (ZONES, PlayerTest, SoundServer, ask_for_full_leak_stacks, make_wav, run,
+                     sink_volume, wait_for)
 
 KNOB = ZONES["positioner"]  # the seek knob at home, where it stands until something plays
 VOLUME_STRIP = (180, 90, 85, 14)  # the volume knob's row, a little wider than its range
 SEEK_STRIP = (90, 123, 175, 14)  # the seek knob's row
 STATUS = ZONES["status"]
+TITLE = ZONES["namefile"]
 
 
 def sink_value(channel):
@@ -132,6 +136,56 @@ class SoundServerTest(PlayerTest):
         self.server.start()  # its sink comes back at 100%
         self.assertEqual(self.server.sink_volume(), (65536, 65536))
         self.expect_slider_works(player)
+        self.assertEqual(player.close(), 0)
+
+
+class LostSoundServerTest(SliderTest):
+    """A sound server that goes while an entry plays: the window shows a stop
+    at once, and once the server is back the next Play plays."""
+
+    @classmethod
+    def setUpClass(cls):
+        ask_for_full_leak_stacks()  # its player ends by itself, after playing
+
+    def setUp(self):
+        super().setUp()
+        self.server = SoundServer()
+        self.addCleanup(self.server.close)
+        self.media = tempfile.mkdtemp(prefix="orvane-media-")
+        self.addCleanup(shutil.rmtree, self.media, True)
+
+    def playing_there(self, player):
+        out = subprocess.run(["pactl", "-f", "json", "list", "sink-inputs"],
+                             env=self.server.server_env, capture_output=True, text=True)
+        return any(s.get("properties", {}).get("application.process.id") == str(player.process.pid)
+                   and not s["corked"] for s in json.loads(out.stdout or "[]"))
+
+    def test_a_server_lost_while_playing_shows_as_a_stop_and_the_next_play_plays(self):
+        entry = make_wav(os.path.join(self.media, "long.wav"), 30)
+        player = self.start(cur_lst=entry.encode(), env=self.server.env)
+        player.wait_main()
+        self.knob = player.pixels(*KNOB)
+        stopped, no_title = player.pixels(*STATUS), player.pixels(*TITLE)
+
+        player.click("playbut")
+        wait_for(lambda: self.playing_there(player), timeout=10, what="the entry to play")
+        self.wait_knob(player, SEEK_STRIP, lambda left: left != 99, "the knob to leave home",
+                       timeout=10)
+        playing = player.pixels(*STATUS)
+        self.assertNotEqual(playing, stopped)
+
+        self.server.kill()
+        shown_stop = lambda: (player.pixels(*STATUS) == stopped
+                              and player.pixels(*TITLE) == no_title
+                              and self.knob_left(player, SEEK_STRIP) == 99)
+        wait_for(shown_stop, timeout=1.0, interval=0.02,
+                 what="Stopped, no title and the knob at home within a second")
+
+        self.server.start()
+        player.click("playbut")
+        wait_for(lambda: self.playing_there(player), timeout=10,
+                 what="the next Play to play on the server that came back")
+        wait_for(lambda: player.pixels(*STATUS) == playing, timeout=2, what="Playing shown")
         self.assertEqual(player.close(), 0)
 
 

@@ -2,17 +2,18 @@
 
 #include <QBasicTimer>
 #include <QObject>
+#include <optional>
 
 #include "forms/timer.h"
 
 namespace forms::qt {
 
-// Drives a form timer from the event loop's own timer: started and stopped
-// with the timer's enabled state, so a restarted timer's next tick comes a
-// full interval later, and stopped too, each time the event loop is about to
-// wait, while the timer is not needed. The tick arrives as a timer event
-// straight to this object, with no signal and no slot between: while a file
-// plays it is most of what the window's thread does.
+// Drives a form timer from the event loop's own timer. Each time the loop is
+// about to wait, and whenever the timer is enabled or disabled, the clock is
+// set to the form timer's next tick (or stopped when there is none), so a
+// change of work given by any event is seen before the thread sleeps again.
+// The tick arrives as a timer event straight to this object, with no signal
+// and no slot between.
 class TimerBinding : public QObject {
  public:
   explicit TimerBinding(Timer& timer);
@@ -26,6 +27,7 @@ class TimerBinding : public QObject {
 
   Timer& timer_;
   QBasicTimer clock_;
+  std::optional<Timer::Clock::time_point> planned_;  // when clock_ fires, while active
 };
 
 }  // namespace forms::qt

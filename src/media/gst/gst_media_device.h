@@ -52,6 +52,7 @@ class GstMediaDevice final : public MediaDevice {
   int32_t DevicePosition() override;
   int32_t DeviceLength() override;
   Mode DeviceMode() override;
+  bool DeviceFailed() override { return open_ && broken_; }
   void DevicePrepare(const std::string& fileName) override;
 
  private:

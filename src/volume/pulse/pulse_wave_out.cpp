@@ -15,7 +15,10 @@
 // Coming and going. A connection refused, failed or ended empties the cache
 // (no device then reads or writes) and, after a delay that doubles from
 // kFirstRetry up to kLongestRetry, a fresh context connects again; a
-// connection that becomes ready resets the delay.
+// connection that becomes ready resets the delay. Only the first connection
+// lets libpulse choose the server; every later one asks for the address that
+// first answered, so a server that restarts is found again, and another one
+// on the machine (the system-wide one, say) is never taken in its place.
 //
 // Writes and stale reports. The server answers one connection's requests in
 // the order sent, so writesInFlight_ is a queue of sink indices that each
@@ -43,11 +46,11 @@
 namespace volume {
 namespace {
 
-void Unref(pa_operation* operation) {
+void unref(pa_operation* operation) {
   if (operation) pa_operation_unref(operation);
 }
 
-SinkReport ReportOf(const pa_sink_info& info) {
+SinkReport reportOf(const pa_sink_info& info) {
   SinkReport report;
   report.index = info.index;
   report.name = info.name ? info.name : "";
@@ -60,69 +63,69 @@ SinkReport ReportOf(const pa_sink_info& info) {
 }  // namespace
 
 struct PulseWaveOut::Callbacks {
-  static PulseWaveOut& Self(void* self) { return *static_cast<PulseWaveOut*>(self); }
+  static PulseWaveOut& owner(void* self) { return *static_cast<PulseWaveOut*>(self); }
 
-  static void ContextState(pa_context* context, void* self) {
+  static void contextState(pa_context* context, void* self) {
     switch (pa_context_get_state(context)) {
       case PA_CONTEXT_READY:
-        Self(self).OnReady();
+        owner(self).onReady();
         break;
       case PA_CONTEXT_FAILED:
       case PA_CONTEXT_TERMINATED:
-        Self(self).OnLost();
+        owner(self).onLost();
         break;
       default:
         break;
     }
   }
 
-  static void Event(pa_context* context, pa_subscription_event_type_t type, uint32_t index,
+  static void event(pa_context* context, pa_subscription_event_type_t type, uint32_t index,
                     void* self) {
     const auto facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
     if (facility == PA_SUBSCRIPTION_EVENT_SERVER) {
-      Unref(pa_context_get_server_info(context, ServerInfo, self));
+      unref(pa_context_get_server_info(context, serverInfo, self));
     } else if (facility == PA_SUBSCRIPTION_EVENT_SINK) {
       if ((type & PA_SUBSCRIPTION_EVENT_TYPE_MASK) == PA_SUBSCRIPTION_EVENT_REMOVE) {
-        Self(self).cache_->Remove(index);
-        Self(self).TellChange();
+        owner(self).cache_->remove(index);
+        owner(self).tellChange();
       } else {
-        Unref(pa_context_get_sink_info_by_index(context, index, SinkInfo, self));
+        unref(pa_context_get_sink_info_by_index(context, index, sinkInfo, self));
       }
     }
   }
 
-  static void ServerInfo(pa_context*, const pa_server_info* info, void* self) {
+  static void serverInfo(pa_context*, const pa_server_info* info, void* self) {
     if (!info) return;
-    Self(self).cache_->SetDefaultSink(info->default_sink_name ? info->default_sink_name : "");
-    Self(self).TellChange();
+    owner(self).cache_->setDefaultSink(info->default_sink_name ? info->default_sink_name : "");
+    owner(self).tellChange();
   }
 
   // The end of a list (eol > 0) or a sink gone meanwhile (eol < 0) brings no info.
-  static void SinkInfo(pa_context*, const pa_sink_info* info, int eol, void* self) {
+  static void sinkInfo(pa_context*, const pa_sink_info* info, int eol, void* self) {
     if (eol != 0 || !info) return;
-    Self(self).cache_->Update(ReportOf(*info));
-    Self(self).TellChange();
+    owner(self).cache_->update(reportOf(*info));
+    owner(self).tellChange();
   }
 
-  static void Wakeup(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* self) {
+  static void wakeup(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* self) {
     uint64_t count;  // resets the eventfd; an empty one (EAGAIN) is as good
     while (read(fd, &count, sizeof count) < 0 && errno == EINTR) {
     }
-    Self(self).SendWrites();
+    owner(self).sendWrites();
   }
 
-  static void Retry(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
-    Self(self).Disconnect();
-    Self(self).Connect();
+  static void retry(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+    owner(self).disconnect();
+    owner(self).connect();
   }
 
-  static void WriteDone(pa_context* context, int /*success*/, void* self) {
-    PulseWaveOut& me = Self(self);
+  static void writeDone(pa_context* context, int /*success*/, void* self) {
+    PulseWaveOut& me = owner(self);
     if (me.writesInFlight_.empty()) return;
     const uint32_t index = me.writesInFlight_.front();
     me.writesInFlight_.pop_front();
-    if (me.cache_->EndWrite(index)) {
-      Unref(pa_context_get_sink_info_by_index(context, index, SinkInfo, self));
+    if (me.cache_->endWrite(index)) {
+      unref(pa_context_get_sink_info_by_index(context, index, sinkInfo, self));
     }
   }
 };
@@ -132,11 +135,11 @@ PulseWaveOut::PulseWaveOut(const char* clientName, PostFunction post)
       post_(std::move(post)),
       self_(std::make_shared<PulseWaveOut*>(this)),
       clientName_(clientName) {
-  if (!StartLoop()) return;
+  if (!startLoop()) return;
   pa_threaded_mainloop_lock(loop_);
   pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
-  wakeup_ = api->io_new(api, wakeupFd_, PA_IO_EVENT_INPUT, Callbacks::Wakeup, this);
-  Connect();
+  wakeup_ = api->io_new(api, wakeupFd_, PA_IO_EVENT_INPUT, Callbacks::wakeup, this);
+  connect();
   pa_threaded_mainloop_unlock(loop_);
 }
 
@@ -144,7 +147,7 @@ PulseWaveOut::~PulseWaveOut() {
   *self_ = nullptr;
   if (loop_) {
     pa_threaded_mainloop_lock(loop_);
-    Disconnect();
+    disconnect();
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
     if (retry_) api->time_free(retry_);
     if (wakeup_) api->io_free(wakeup_);
@@ -155,7 +158,7 @@ PulseWaveOut::~PulseWaveOut() {
   if (wakeupFd_ >= 0) close(wakeupFd_);
 }
 
-bool PulseWaveOut::StartLoop() {
+bool PulseWaveOut::startLoop() {
   wakeupFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wakeupFd_ < 0) return false;
   loop_ = pa_threaded_mainloop_new();
@@ -167,21 +170,22 @@ bool PulseWaveOut::StartLoop() {
 }
 
 // Mainloop lock held. No server is ever spawned; a missing one fails here or
-// in the first state change, and OnLost then tries again later.
-void PulseWaveOut::Connect() {
+// in the first state change, and onLost then tries again later.
+void PulseWaveOut::connect() {
   context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), clientName_.c_str());
-  if (!context_) return RetryLater();
-  pa_context_set_state_callback(context_, Callbacks::ContextState, this);
+  if (!context_) return retryLater();
+  pa_context_set_state_callback(context_, Callbacks::contextState, this);
   // A refusal may have been told through the state callback already.
-  if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 &&
+  const char* server = server_.empty() ? nullptr : server_.c_str();
+  if (pa_context_connect(context_, server, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 &&
       pa_context_get_state(context_) != PA_CONTEXT_FAILED) {
-    OnLost();
+    onLost();
   }
 }
 
 // Mainloop lock held; not from the context's own callbacks, which may still
 // be running on it.
-void PulseWaveOut::Disconnect() {
+void PulseWaveOut::disconnect() {
   if (!context_) return;
   pa_context_set_state_callback(context_, nullptr, nullptr);
   pa_context_set_subscribe_callback(context_, nullptr, nullptr);
@@ -190,7 +194,7 @@ void PulseWaveOut::Disconnect() {
   context_ = nullptr;
 }
 
-void PulseWaveOut::RetryLater() {
+void PulseWaveOut::retryLater() {
   pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
   struct timeval when;
   pa_timeval_add(pa_gettimeofday(&when),
@@ -198,32 +202,35 @@ void PulseWaveOut::RetryLater() {
   if (retry_) {
     api->time_restart(retry_, &when);
   } else {
-    retry_ = api->time_new(api, &when, Callbacks::Retry, this);
+    retry_ = api->time_new(api, &when, Callbacks::retry, this);
   }
   retryDelay_ = std::min(retryDelay_ * 2, kLongestRetry);
 }
 
 // Subscribes before listing, so that no change falls between the two.
-void PulseWaveOut::OnReady() {
+void PulseWaveOut::onReady() {
   retryDelay_ = kFirstRetry;
-  pa_context_set_subscribe_callback(context_, Callbacks::Event, this);
+  if (const char* server = pa_context_get_server(context_); server && server_.empty()) {
+    server_ = server;
+  }
+  pa_context_set_subscribe_callback(context_, Callbacks::event, this);
   const auto mask =
       static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER);
-  Unref(pa_context_subscribe(context_, mask, nullptr, nullptr));
-  Unref(pa_context_get_server_info(context_, Callbacks::ServerInfo, this));
-  Unref(pa_context_get_sink_info_list(context_, Callbacks::SinkInfo, this));
+  unref(pa_context_subscribe(context_, mask, nullptr, nullptr));
+  unref(pa_context_get_server_info(context_, Callbacks::serverInfo, this));
+  unref(pa_context_get_sink_info_list(context_, Callbacks::sinkInfo, this));
 }
 
 // Once the connection is gone there is no device until the next one is ready.
-void PulseWaveOut::OnLost() {
-  cache_->Clear();
+void PulseWaveOut::onLost() {
+  cache_->clear();
   writesInFlight_.clear();
-  TellChange();
-  RetryLater();
+  tellChange();
+  retryLater();
 }
 
-void PulseWaveOut::TellChange() {
-  if (!post_ || !cache_->TakeChange()) return;
+void PulseWaveOut::tellChange() {
+  if (!post_ || !cache_->takeChange()) return;
   post_([self = self_] {
     if (PulseWaveOut* me = *self; me && me->OnVolumeChange) me->OnVolumeChange();
   });
@@ -231,16 +238,16 @@ void PulseWaveOut::TellChange() {
 
 // Loop thread. Sinks are only known while the context is ready, and the
 // cache loses them (and their writes) when it stops being so.
-void PulseWaveOut::SendWrites() {
+void PulseWaveOut::sendWrites() {
   if (!context_ || pa_context_get_state(context_) != PA_CONTEXT_READY) return;
-  for (const SinkWrite& write : cache_->TakeWrites()) {
+  for (const SinkWrite& write : cache_->takeWrites()) {
     pa_operation* operation = pa_context_set_sink_volume_by_index(
-        context_, write.index, &write.volume, Callbacks::WriteDone, this);
+        context_, write.index, &write.volume, Callbacks::writeDone, this);
     if (operation) {
       writesInFlight_.push_back(write.index);
       pa_operation_unref(operation);
     } else {
-      cache_->EndWrite(write.index);
+      cache_->endWrite(write.index);
     }
   }
 }
@@ -248,16 +255,16 @@ void PulseWaveOut::SendWrites() {
 bool PulseWaveOut::GetDevCaps(uint32_t device, WaveOutCaps& caps) {
   if (device != 0) return false;
   caps = pulseDefaultOutput();
-  cache_->Description(0, caps.name);
+  cache_->description(0, caps.name);
   return true;
 }
 
 bool PulseWaveOut::GetVolume(uint32_t device, uint32_t& volume) {
-  return device == 0 && cache_->Read(0, volume);
+  return device == 0 && cache_->read(0, volume);
 }
 
 bool PulseWaveOut::SetVolume(uint32_t device, uint32_t volume) {
-  if (device != 0 || !cache_->Write(0, volume)) return false;
+  if (device != 0 || !cache_->write(0, volume)) return false;
   const uint64_t one = 1;
   return write(wakeupFd_, &one, sizeof one) == sizeof one;
 }

@@ -45,14 +45,14 @@ class PulseWaveOut final : public WaveOut {
  private:
   struct Callbacks;  // libpulse's entry points
 
-  bool StartLoop();
-  void Connect();
-  void Disconnect();
-  void RetryLater();
-  void SendWrites();
-  void OnReady();
-  void OnLost();
-  void TellChange();
+  bool startLoop();
+  void connect();
+  void disconnect();
+  void retryLater();
+  void sendWrites();
+  void onReady();
+  void onLost();
+  void tellChange();
 
   const std::unique_ptr<SinkCache> cache_;
   const PostFunction post_;
@@ -67,6 +67,7 @@ class PulseWaveOut final : public WaveOut {
   pa_time_event* retry_ = nullptr;
   pa_context* context_ = nullptr;
   std::chrono::milliseconds retryDelay_ = kFirstRetry;
+  std::string server_;  // the address of the first server reached; empty until then
   std::deque<uint32_t> writesInFlight_;  // sink indices, in the order sent
 };
 

@@ -6,12 +6,12 @@
 
 namespace volume {
 
-void SinkCache::Update(const SinkReport& report) {
+void SinkCache::update(const SinkReport& report) {
   std::lock_guard lock(mutex_);
-  Sink* sink = Find(report.index);
+  Sink* sink = find(report.index);
   if (!sink) {
-    sinks_.push_back({report, FromSinkVolume(report.volume, report.map), 0});
-    Order();
+    sinks_.push_back({report, fromSinkVolume(report.volume, report.map), 0});
+    order();
     return;
   }
   const pa_cvolume shown = sink->report.volume;
@@ -19,33 +19,33 @@ void SinkCache::Update(const SinkReport& report) {
   if (sink->unsent || sink->writesInFlight > 0) {
     sink->report.volume = shown;
   } else {
-    sink->waveVolume = FromSinkVolume(report.volume, report.map);
+    sink->waveVolume = fromSinkVolume(report.volume, report.map);
   }
 }
 
-void SinkCache::Remove(uint32_t index) {
+void SinkCache::remove(uint32_t index) {
   std::lock_guard lock(mutex_);
   std::erase_if(sinks_, [&](const Sink& sink) { return sink.report.index == index; });
 }
 
-void SinkCache::SetDefaultSink(const std::string& name) {
+void SinkCache::setDefaultSink(const std::string& name) {
   std::lock_guard lock(mutex_);
   defaultSink_ = name;
-  Order();
+  order();
 }
 
-void SinkCache::Clear() {
+void SinkCache::clear() {
   std::lock_guard lock(mutex_);
   sinks_.clear();
   defaultSink_.clear();
 }
 
-size_t SinkCache::Count() const {
+size_t SinkCache::count() const {
   std::lock_guard lock(mutex_);
   return sinks_.size();
 }
 
-bool SinkCache::Description(size_t device, std::string& description) const {
+bool SinkCache::description(size_t device, std::string& description) const {
   std::lock_guard lock(mutex_);
   if (device >= sinks_.size()) return false;
   const SinkReport& report = sinks_[device].report;
@@ -53,27 +53,27 @@ bool SinkCache::Description(size_t device, std::string& description) const {
   return true;
 }
 
-bool SinkCache::Read(size_t device, uint32_t& waveVolume) const {
+bool SinkCache::read(size_t device, uint32_t& waveVolume) const {
   std::lock_guard lock(mutex_);
   if (device >= sinks_.size()) return false;
   waveVolume = sinks_[device].waveVolume;
   return true;
 }
 
-bool SinkCache::Write(size_t device, uint32_t waveVolume) {
+bool SinkCache::write(size_t device, uint32_t waveVolume) {
   std::lock_guard lock(mutex_);
   if (device >= sinks_.size()) return false;
   Sink& sink = sinks_[device];
-  const pa_cvolume volume = ToSinkVolume(waveVolume, sink.report.map);
+  const pa_cvolume volume = toSinkVolume(waveVolume, sink.report.map);
   if (!pa_cvolume_valid(&volume)) return false;  // a sink without channels
   sink.report.volume = volume;
-  sink.waveVolume = FromSinkVolume(volume, sink.report.map);
+  sink.waveVolume = fromSinkVolume(volume, sink.report.map);
   sink.unsent = true;
   if (device == 0) seen_ = sink.waveVolume;
   return true;
 }
 
-std::vector<SinkWrite> SinkCache::TakeWrites() {
+std::vector<SinkWrite> SinkCache::takeWrites() {
   std::lock_guard lock(mutex_);
   std::vector<SinkWrite> writes;
   for (Sink& sink : sinks_) {
@@ -85,15 +85,15 @@ std::vector<SinkWrite> SinkCache::TakeWrites() {
   return writes;
 }
 
-bool SinkCache::EndWrite(uint32_t index) {
+bool SinkCache::endWrite(uint32_t index) {
   std::lock_guard lock(mutex_);
-  Sink* sink = Find(index);
+  Sink* sink = find(index);
   if (!sink) return false;
   if (sink->writesInFlight > 0) --sink->writesInFlight;
   return sink->writesInFlight == 0 && !sink->unsent;
 }
 
-bool SinkCache::TakeChange() {
+bool SinkCache::takeChange() {
   std::lock_guard lock(mutex_);
   const std::optional<uint32_t> now =
       sinks_.empty() ? std::nullopt : std::optional(sinks_.front().waveVolume);
@@ -102,13 +102,13 @@ bool SinkCache::TakeChange() {
   return changed;
 }
 
-SinkCache::Sink* SinkCache::Find(uint32_t index) {
+SinkCache::Sink* SinkCache::find(uint32_t index) {
   const auto it = std::find_if(sinks_.begin(), sinks_.end(),
                                [&](const Sink& sink) { return sink.report.index == index; });
   return it == sinks_.end() ? nullptr : &*it;
 }
 
-void SinkCache::Order() {
+void SinkCache::order() {
   std::sort(sinks_.begin(), sinks_.end(), [&](const Sink& a, const Sink& b) {
     const bool aDefault = a.report.name == defaultSink_;
     const bool bDefault = b.report.name == defaultSink_;

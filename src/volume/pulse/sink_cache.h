@@ -37,38 +37,38 @@ class SinkCache {
  public:
   // A new sink, or news of a known one. While a write to that sink is waiting
   // or on its way, the report's volume predates it and is not taken.
-  void Update(const SinkReport& report);
-  void Remove(uint32_t index);
-  void SetDefaultSink(const std::string& name);
-  void Clear();
+  void update(const SinkReport& report);
+  void remove(uint32_t index);
+  void setDefaultSink(const std::string& name);
+  void clear();
 
-  size_t Count() const;
-  bool Description(size_t device, std::string& description) const;
-  bool Read(size_t device, uint32_t& waveVolume) const;
+  size_t count() const;
+  bool description(size_t device, std::string& description) const;
+  bool read(size_t device, uint32_t& waveVolume) const;
   // Shows `waveVolume` on the device at once, as the server will report it,
-  // and keeps it for TakeWrites; false for a device that is not there.
-  bool Write(size_t device, uint32_t waveVolume);
+  // and keeps it for takeWrites; false for a device that is not there.
+  bool write(size_t device, uint32_t waveVolume);
   // The volumes written since the last call, the latest one for each sink;
   // from now on they are on their way to the server.
-  std::vector<SinkWrite> TakeWrites();
+  std::vector<SinkWrite> takeWrites();
   // The server answered a write to this sink, or it could not be sent. True
   // when no other write to it is waiting or on its way: a fresh report is then
   // worth asking for.
-  bool EndWrite(uint32_t index);
+  bool endWrite(uint32_t index);
   // True when device 0 reads a volume other than the one last taken here or
-  // written by Write: a change the window has not seen. Taking it makes it seen.
-  bool TakeChange();
+  // written by write: a change the window has not seen. Taking it makes it seen.
+  bool takeChange();
 
  private:
   struct Sink {
     SinkReport report;
     uint32_t waveVolume = 0;
-    bool unsent = false;     // report.volume was written and awaits TakeWrites
+    bool unsent = false;     // report.volume was written and awaits takeWrites
     int writesInFlight = 0;  // taken, not yet answered
   };
 
-  Sink* Find(uint32_t index);
-  void Order();
+  Sink* find(uint32_t index);
+  void order();
 
   mutable std::mutex mutex_;
   std::vector<Sink> sinks_;

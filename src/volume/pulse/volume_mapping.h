@@ -12,15 +12,15 @@
 namespace volume {
 
 // round(channel × 65536 ÷ 65535).
-pa_volume_t ToPulseVolume(uint16_t channel);
+pa_volume_t toPulseVolume(uint16_t channel);
 // round(volume × 65535 ÷ 65536), a tie rounding up; 100% and above read 65535.
-uint16_t FromPulseVolume(pa_volume_t volume);
+uint16_t fromPulseVolume(pa_volume_t volume);
 
 // Left-side positions take the left half of `waveVolume`, right-side ones
 // the right half, every other position (mono, centre, LFE, ...) their mean.
-pa_cvolume ToSinkVolume(uint32_t waveVolume, const pa_channel_map& map);
+pa_cvolume toSinkVolume(uint32_t waveVolume, const pa_channel_map& map);
 // The left half is the mean of the left-side channels, the right half that of
 // the right-side ones; a side without channels reads the mean of them all.
-uint32_t FromSinkVolume(const pa_cvolume& volume, const pa_channel_map& map);
+uint32_t fromSinkVolume(const pa_cvolume& volume, const pa_channel_map& map);
 
 }  // namespace volume

@@ -18,19 +18,19 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 using std::chrono::steady_clock;
-using testing::Pactl;
-using testing::WaitFor;
+using testing::pactl;
+using testing::waitFor;
 
 constexpr auto kQuick = milliseconds(50);  // what a call may take: no wait on anything
 
-std::string NameOf(PulseWaveOut& waveOut) {
+std::string nameOf(PulseWaveOut& waveOut) {
   WaveOutCaps caps;
   return waveOut.GetDevCaps(0, caps) ? caps.name : "(none)";
 }
 
 // The device is there for the whole run; without a server it reads nothing
 // and takes no write.
-void ExpectNoServer(PulseWaveOut& waveOut) {
+void expectNoServer(PulseWaveOut& waveOut) {
   const auto start = steady_clock::now();
   EXPECT_EQ(waveOut.GetNumDevs(), 1u);
   WaveOutCaps caps;
@@ -44,14 +44,14 @@ void ExpectNoServer(PulseWaveOut& waveOut) {
 
 // A press at the slider's left end, as the window makes it, must silence
 // both channels of the sink.
-void ExpectSilenceReaches(PulseWaveOut& waveOut, const std::string& sink) {
+void expectSilenceReaches(PulseWaveOut& waveOut, const std::string& sink) {
   uint32_t volume = 0;
-  ASSERT_TRUE(WaitFor([&] { return waveOut.GetVolume(0, volume); }, seconds(5)))
+  ASSERT_TRUE(waitFor([&] { return waveOut.GetVolume(0, volume); }, seconds(5)))
       << "no volume within 5 s";
   ASSERT_TRUE(waveOut.SetVolume(0, 0));
-  EXPECT_TRUE(WaitFor([&] {
-    return testing::SinkChannels(sink) == std::vector<uint32_t>{0, 0};
-  })) << ::testing::PrintToString(testing::SinkChannels(sink));
+  EXPECT_TRUE(waitFor([&] {
+    return testing::sinkChannels(sink) == std::vector<uint32_t>{0, 0};
+  })) << ::testing::PrintToString(testing::sinkChannels(sink));
 }
 
 TEST(PulseServer, NoServerMeansADeviceThatAnswersNothingAtOnce) {
@@ -59,7 +59,7 @@ TEST(PulseServer, NoServerMeansADeviceThatAnswersNothingAtOnce) {
   const auto start = steady_clock::now();
   PulseWaveOut waveOut("orvane-test", nullptr);
   EXPECT_LT(steady_clock::now() - start, kQuick);
-  ExpectNoServer(waveOut);
+  expectNoServer(waveOut);
 }
 
 // A socket that takes the connection and never answers, as a stuck server
@@ -79,7 +79,7 @@ TEST(PulseServer, AServerThatNeverAnswersIsNeverWaitedFor) {
   const auto start = steady_clock::now();
   {
     PulseWaveOut waveOut("orvane-test", nullptr);
-    ExpectNoServer(waveOut);
+    expectNoServer(waveOut);
   }
   EXPECT_LT(steady_clock::now() - start, seconds(1));
   close(listener);
@@ -91,35 +91,60 @@ TEST(PulseServer, AServerThatNeverAnswersIsNeverWaitedFor) {
 TEST(PulseServer, AServerThatComesLateGoesAndComesBackIsFollowed) {
   testing::PrivateServer server({testing::NullSink{"orvane_private", "OrvanePrivate"}});
   ASSERT_TRUE(server.started());
-  server.Kill();
+  server.kill();
 
   testing::PostQueue posts;
   int changes = 0;
-  PulseWaveOut waveOut("orvane-test", posts.Poster());
+  PulseWaveOut waveOut("orvane-test", posts.poster());
   waveOut.OnVolumeChange = [&] { ++changes; };
-  ExpectNoServer(waveOut);
+  expectNoServer(waveOut);
 
-  ASSERT_TRUE(server.Start());
-  ExpectSilenceReaches(waveOut, "orvane_private");
-  posts.RunPosted();
+  ASSERT_TRUE(server.start());
+  expectSilenceReaches(waveOut, "orvane_private");
+  posts.runPosted();
   EXPECT_EQ(changes, 1) << "told once, when the volume came";
-  EXPECT_EQ(NameOf(waveOut), "OrvanePrivate");
+  EXPECT_EQ(nameOf(waveOut), "OrvanePrivate");
 
-  server.Kill();
-  EXPECT_TRUE(WaitFor([&] {
+  server.kill();
+  EXPECT_TRUE(waitFor([&] {
     uint32_t volume = 0;
     waveOut.SetVolume(0, 0x20002000);  // while the loss is not yet noticed, too
     return !waveOut.GetVolume(0, volume);
   }));
-  ExpectNoServer(waveOut);
+  expectNoServer(waveOut);
 
-  ASSERT_TRUE(server.Start());  // the sink comes back at 100%
+  ASSERT_TRUE(server.start());  // the sink comes back at 100%
   uint32_t volume = 0;
-  EXPECT_TRUE(WaitFor([&] { return waveOut.GetVolume(0, volume); }, seconds(5)));
+  EXPECT_TRUE(waitFor([&] { return waveOut.GetVolume(0, volume); }, seconds(5)));
   EXPECT_EQ(volume, 0xFFFFFFFF);
-  posts.RunPosted();
+  posts.runPosted();
   EXPECT_EQ(changes, 2) << "the volume after the restart is news";
-  ExpectSilenceReaches(waveOut, "orvane_private");
+  expectSilenceReaches(waveOut, "orvane_private");
+}
+
+// The first server reached is the one the device stays with: while it is
+// gone, another that libpulse would take (listed next, as the system-wide
+// server is) is never used, and once it is back the device is there again.
+TEST(PulseServer, AReconnectGoesBackToTheServerFirstReached) {
+  testing::PrivateServer other({testing::NullSink{"orvane_other", "OrvaneOther"}});
+  testing::PrivateServer first({testing::NullSink{"orvane_first", "OrvaneFirst"}});
+  ASSERT_TRUE(other.started() && first.started());
+  // The environments made for the servers put the variable back.
+  setenv("PULSE_SERVER", (first.address() + " " + other.address()).c_str(), 1);
+  PulseWaveOut waveOut("orvane-test", nullptr);
+  ASSERT_TRUE(waitFor([&] { return nameOf(waveOut) == "OrvaneFirst"; }, seconds(5)));
+
+  first.kill();
+  uint32_t volume = 0;
+  ASSERT_TRUE(waitFor([&] { return !waveOut.GetVolume(0, volume); }));
+  // Several tries of the back-off go by.
+  EXPECT_FALSE(waitFor([&] { return waveOut.GetVolume(0, volume); }, milliseconds(2500)))
+      << "reached " << nameOf(waveOut);
+
+  ASSERT_TRUE(first.start());
+  EXPECT_TRUE(waitFor([&] { return waveOut.GetVolume(0, volume); }, seconds(5)));
+  EXPECT_EQ(nameOf(waveOut), "OrvaneFirst");
+  expectSilenceReaches(waveOut, "orvane_first");
 }
 
 // The device follows the server's default sink: its name, its volume and
@@ -127,31 +152,31 @@ TEST(PulseServer, AServerThatComesLateGoesAndComesBackIsFollowed) {
 TEST(PulseServer, TheDeviceFollowsTheDefaultSink) {
   testing::PrivateServer server({{"orvane_one", "OrvaneOne"}, {"orvane_two", "OrvaneTwo"}});
   ASSERT_TRUE(server.started());
-  ASSERT_TRUE(Pactl("set-default-sink orvane_two"));
-  ASSERT_TRUE(Pactl("set-sink-volume orvane_one 8192 8192"));
+  ASSERT_TRUE(pactl("set-default-sink orvane_two"));
+  ASSERT_TRUE(pactl("set-sink-volume orvane_one 8192 8192"));
   testing::PostQueue posts;
   int changes = 0;
-  PulseWaveOut waveOut("orvane-test", posts.Poster());
+  PulseWaveOut waveOut("orvane-test", posts.poster());
   waveOut.OnVolumeChange = [&] { ++changes; };
-  ASSERT_TRUE(WaitFor([&] { return NameOf(waveOut) == "OrvaneTwo"; }, seconds(5)));
+  ASSERT_TRUE(waitFor([&] { return nameOf(waveOut) == "OrvaneTwo"; }, seconds(5)));
 
   ASSERT_TRUE(waveOut.SetVolume(0, 0x10002000));  // right 4096, left 8192
-  EXPECT_TRUE(WaitFor([] {
-    return testing::SinkChannels("orvane_two") == std::vector<uint32_t>{8192, 4096};
+  EXPECT_TRUE(waitFor([] {
+    return testing::sinkChannels("orvane_two") == std::vector<uint32_t>{8192, 4096};
   }));
-  EXPECT_EQ(testing::SinkChannels("orvane_one"), (std::vector<uint32_t>{8192, 8192}));
+  EXPECT_EQ(testing::sinkChannels("orvane_one"), (std::vector<uint32_t>{8192, 8192}));
 
-  posts.RunPosted();
+  posts.runPosted();
   changes = 0;
-  ASSERT_TRUE(Pactl("set-default-sink orvane_one"));
-  EXPECT_TRUE(WaitFor([&] { return NameOf(waveOut) == "OrvaneOne"; })) << NameOf(waveOut);
+  ASSERT_TRUE(pactl("set-default-sink orvane_one"));
+  EXPECT_TRUE(waitFor([&] { return nameOf(waveOut) == "OrvaneOne"; })) << nameOf(waveOut);
   uint32_t volume = 0;
   ASSERT_TRUE(waveOut.GetVolume(0, volume));
   EXPECT_EQ(volume, 0x20002000u);
-  EXPECT_TRUE(WaitFor([&] { return posts.RunPosted() > 0 || changes > 0; }));
+  EXPECT_TRUE(waitFor([&] { return posts.runPosted() > 0 || changes > 0; }));
   EXPECT_EQ(changes, 1) << "the new default output's volume is news";
-  ExpectSilenceReaches(waveOut, "orvane_one");
-  EXPECT_EQ(testing::SinkChannels("orvane_two"), (std::vector<uint32_t>{8192, 4096}));
+  expectSilenceReaches(waveOut, "orvane_one");
+  EXPECT_EQ(testing::sinkChannels("orvane_two"), (std::vector<uint32_t>{8192, 4096}));
 }
 
 }  // namespace

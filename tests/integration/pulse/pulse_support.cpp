@@ -15,7 +15,7 @@ extern char** environ;
 
 namespace volume::testing {
 
-std::optional<std::string> Pactl(const std::string& arguments) {
+std::optional<std::string> pactl(const std::string& arguments) {
   FILE* pipe = popen(("pactl " + arguments + " 2>/dev/null").c_str(), "r");
   if (!pipe) return std::nullopt;
   std::string output;
@@ -25,9 +25,9 @@ std::optional<std::string> Pactl(const std::string& arguments) {
   return output;
 }
 
-std::vector<uint32_t> SinkChannels(const std::string& sink) {
+std::vector<uint32_t> sinkChannels(const std::string& sink) {
   // "Volume: front-left: 65536 / 100% / 0.00 dB,   front-right: ..."
-  const std::string output = Pactl("get-sink-volume " + sink).value_or("");
+  const std::string output = pactl("get-sink-volume " + sink).value_or("");
   static const std::regex channel(R"(([a-z0-9-]+): (\d+) /)");
   std::vector<uint32_t> values;
   for (std::sregex_iterator it(output.begin(), output.end(), channel), end; it != end; ++it) {
@@ -36,14 +36,14 @@ std::vector<uint32_t> SinkChannels(const std::string& sink) {
   return values;
 }
 
-std::string SinkDescription(const std::string& sink) {
-  const std::string output = Pactl("list sinks").value_or("");
+std::string sinkDescription(const std::string& sink) {
+  const std::string output = pactl("list sinks").value_or("");
   const std::regex entry("Name: " + sink + R"(\n[[:space:]]*Description: ([^\n]*))");
   std::smatch match;
   return std::regex_search(output, match, entry) ? match[1].str() : "";
 }
 
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
@@ -89,14 +89,14 @@ PrivateEnvironment::~PrivateEnvironment() {
   std::filesystem::remove_all(dir_, ignored);
 }
 
-PostFunction PostQueue::Poster() {
+PostFunction PostQueue::poster() {
   return [this](std::function<void()> function) {
     std::lock_guard lock(mutex_);
     posted_.push_back(std::move(function));
   };
 }
 
-int PostQueue::RunPosted() {
+int PostQueue::runPosted() {
   std::vector<std::function<void()>> due;
   {
     std::lock_guard lock(mutex_);
@@ -107,11 +107,11 @@ int PostQueue::RunPosted() {
 }
 
 PrivateServer::PrivateServer(const std::vector<NullSink>& sinks) : sinks_(sinks) {
-  Start();
+  start();
 }
 
-bool PrivateServer::Start() {
-  Kill();
+bool PrivateServer::start() {
+  kill();
   const std::vector<NullSink>& sinks = sinks_;
   std::vector<std::string> arguments = {"pulseaudio",      "-n",
                                         "--daemonize=no",  "--exit-idle-time=-1",
@@ -136,20 +136,21 @@ bool PrivateServer::Start() {
     pid_ = -1;
     return started_ = false;
   }
-  started_ = WaitFor([] { return Pactl("info").has_value(); }, std::chrono::seconds(10));
+  const std::string server = "--server=" + address() + " ";
+  started_ = waitFor([&] { return pactl(server + "info").has_value(); }, std::chrono::seconds(10));
   if (started_ && !sinks.empty()) {
-    started_ = Pactl("set-default-sink " + sinks.front().name).has_value();
+    started_ = pactl(server + "set-default-sink " + sinks.front().name).has_value();
   }
   return started_;
 }
 
 PrivateServer::~PrivateServer() {
-  Kill();
+  kill();
 }
 
-void PrivateServer::Kill() {
+void PrivateServer::kill() {
   if (pid_ <= 0) return;
-  kill(pid_, SIGKILL);
+  ::kill(pid_, SIGKILL);
   waitpid(pid_, nullptr, 0);
   pid_ = -1;
 }

@@ -20,13 +20,13 @@ namespace volume::testing {
 
 // Runs pactl with these arguments in the current environment; its standard
 // output, or nothing when it fails.
-std::optional<std::string> Pactl(const std::string& arguments);
+std::optional<std::string> pactl(const std::string& arguments);
 // A sink's channel volumes as pactl reports them, in channel order.
-std::vector<uint32_t> SinkChannels(const std::string& sink);
-std::string SinkDescription(const std::string& sink);
+std::vector<uint32_t> sinkChannels(const std::string& sink);
+std::string sinkDescription(const std::string& sink);
 
 // Polls every 10 ms until `done` holds or `limit` has passed; says which.
-bool WaitFor(const std::function<bool()>& done,
+bool waitFor(const std::function<bool()>& done,
              std::chrono::milliseconds limit = std::chrono::milliseconds(1000));
 
 // A temporary folder with an empty pulse runtime folder and home inside, set
@@ -47,11 +47,11 @@ class PrivateEnvironment {
 };
 
 // The user-interface thread's queue for the adapter's notifications: posted
-// from the libpulse thread, run on the test's thread by RunPosted.
+// from the libpulse thread, run on the test's thread by runPosted.
 class PostQueue {
  public:
-  PostFunction Poster();
-  int RunPosted();  // how many ran
+  PostFunction poster();
+  int runPosted();  // how many ran
 
  private:
   std::mutex mutex_;
@@ -64,8 +64,8 @@ struct NullSink {
 };
 
 // A PulseAudio server with these null sinks, the first the default, in a
-// private environment; killed (as a crash would end it) at Kill or
-// destruction, and started again, in the same environment, by Start.
+// private environment; killed (as a crash would end it) at kill or
+// destruction, and started again, in the same environment, by start.
 class PrivateServer {
  public:
   explicit PrivateServer(const std::vector<NullSink>& sinks);
@@ -74,8 +74,10 @@ class PrivateServer {
   PrivateServer& operator=(const PrivateServer&) = delete;
 
   bool started() const { return started_; }
-  bool Start();
-  void Kill();
+  // Where a client finds this server, whatever the environment says.
+  std::string address() const { return "unix:" + (environment_.runtime() / "native").string(); }
+  bool start();
+  void kill();
 
  private:
   PrivateEnvironment environment_;

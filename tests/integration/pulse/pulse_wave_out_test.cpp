@@ -12,44 +12,44 @@
 namespace volume {
 namespace {
 
-using testing::Pactl;
-using testing::SinkChannels;
-using testing::WaitFor;
+using testing::pactl;
+using testing::sinkChannels;
+using testing::waitFor;
 
 const std::string kSink = "orvane_test";
 
 // What a channel value must become on the sink: 65535 is the sink's 100%.
-uint32_t SinkValueOf(uint32_t channel) {
+uint32_t sinkValueOf(uint32_t channel) {
   return static_cast<uint32_t>(std::lround(channel * 65536.0 / 65535.0));
 }
 
 class PulseWaveOutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(Pactl("get-default-sink").value_or(""), kSink + "\n")
+    ASSERT_EQ(pactl("get-default-sink").value_or(""), kSink + "\n")
         << "no test sound server: run through tools/test, or start one with orvane_start_pulse";
-    saved_ = SinkChannels(kSink);
+    saved_ = sinkChannels(kSink);
     ASSERT_EQ(saved_.size(), 2u);
     waveOut_.OnVolumeChange = [this] { ++changes_; };
     // The volume found once connected is news to the window.
-    ASSERT_TRUE(WaitFor([&] { return Changes() == 1; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitFor([&] { return changes() == 1; }, std::chrono::seconds(5)));
     uint32_t volume = 0;
     ASSERT_TRUE(waveOut_.GetVolume(0, volume));
   }
   void TearDown() override {
     if (saved_.size() == 2) {
-      Pactl("set-sink-volume " + kSink + " " + std::to_string(saved_[0]) + " " +
+      pactl("set-sink-volume " + kSink + " " + std::to_string(saved_[0]) + " " +
             std::to_string(saved_[1]));
     }
   }
   // Waits for the notifications now on their way, and says how many came.
-  int Changes() {
-    posts_.RunPosted();
+  int changes() {
+    posts_.runPosted();
     return changes_;
   }
 
   testing::PostQueue posts_;
-  PulseWaveOut waveOut_{"orvane-test", posts_.Poster()};
+  PulseWaveOut waveOut_{"orvane-test", posts_.poster()};
   int changes_ = 0;
   std::vector<uint32_t> saved_;
 };
@@ -58,7 +58,7 @@ TEST_F(PulseWaveOutTest, OneDeviceTheDefaultSinkWithVolume) {
   EXPECT_EQ(waveOut_.GetNumDevs(), 1u);
   WaveOutCaps caps;
   ASSERT_TRUE(waveOut_.GetDevCaps(0, caps));
-  EXPECT_EQ(caps.name, testing::SinkDescription(kSink));
+  EXPECT_EQ(caps.name, testing::sinkDescription(kSink));
   EXPECT_TRUE(caps.dwSupport & WAVECAPS_VOLUME);
   uint32_t volume = 0;
   EXPECT_FALSE(waveOut_.GetDevCaps(1, caps));
@@ -76,32 +76,32 @@ TEST_F(PulseWaveOutTest, EverySliderLevelReachesTheSinkAndReadsBackUntold) {
     ASSERT_TRUE(waveOut_.GetVolume(0, read));
     ASSERT_EQ(read, written) << "level " << level << " read at once";
 
-    const std::vector<uint32_t> expected(2, SinkValueOf(channel));
-    ASSERT_TRUE(WaitFor([&] { return SinkChannels(kSink) == expected; }))
-        << "level " << level << ": the sink holds " << ::testing::PrintToString(SinkChannels(kSink))
-        << ", not " << SinkValueOf(channel);
+    const std::vector<uint32_t> expected(2, sinkValueOf(channel));
+    ASSERT_TRUE(waitFor([&] { return sinkChannels(kSink) == expected; }))
+        << "level " << level << ": the sink holds " << ::testing::PrintToString(sinkChannels(kSink))
+        << ", not " << sinkValueOf(channel);
   }
   // The server's own report of the last write has had time to arrive.
   uint32_t read = 0;
-  ASSERT_TRUE(WaitFor([&] { return waveOut_.GetVolume(0, read) && read == 0xFF00FF00; }))
+  ASSERT_TRUE(waitFor([&] { return waveOut_.GetVolume(0, read) && read == 0xFF00FF00; }))
       << std::hex << read;
-  EXPECT_EQ(Changes(), 0) << "the window's own writes are no news to it";
+  EXPECT_EQ(changes(), 0) << "the window's own writes are no news to it";
 }
 
 TEST_F(PulseWaveOutTest, AnotherProgramsChangeIsToldAndTheNextWriteEvensIt) {
-  const int before = Changes();
-  ASSERT_TRUE(Pactl("set-sink-volume " + kSink + " 12345 54321"));
+  const int before = changes();
+  ASSERT_TRUE(pactl("set-sink-volume " + kSink + " 12345 54321"));
   const uint32_t expected = 12345 | 54320u << 16;  // 54321 × 65535 ÷ 65536 = 54320.2
-  ASSERT_TRUE(WaitFor([&] { return Changes() > before; })) << "no notification";
+  ASSERT_TRUE(waitFor([&] { return changes() > before; })) << "no notification";
   uint32_t read = 0;
   ASSERT_TRUE(waveOut_.GetVolume(0, read));
   EXPECT_EQ(read, expected) << std::hex << read;
 
   const uint32_t channel = 100 * 256;
   ASSERT_TRUE(waveOut_.SetVolume(0, channel | channel << 16));
-  const std::vector<uint32_t> even(2, SinkValueOf(channel));
-  EXPECT_TRUE(WaitFor([&] { return SinkChannels(kSink) == even; }))
-      << ::testing::PrintToString(SinkChannels(kSink));
+  const std::vector<uint32_t> even(2, sinkValueOf(channel));
+  EXPECT_TRUE(waitFor([&] { return sinkChannels(kSink) == even; }))
+      << ::testing::PrintToString(sinkChannels(kSink));
 }
 
 }  // namespace

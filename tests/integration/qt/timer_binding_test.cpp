@@ -1,12 +1,14 @@
-// The form timer on Qt's event loop: it ticks while enabled and needed,
-// stops at the loop's next wait once it is not needed, and a timer that is
-// enabled again ticks a full interval later.
+// The form timer on Qt's event loop: it ticks while enabled and it has
+// work, sleeps until the work is due, stops at the loop's next wait once
+// there is none, and a timer that is enabled again ticks a full interval later.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <chrono>
+#include <optional>
 #include <vector>
 
 #include "forms/qt/timer_binding.h"
@@ -20,11 +22,11 @@ void runFor(int ms) {
   loop.exec();
 }
 
-TEST(TimerBinding, TicksWhileNeededAndSleepsFromTheNextWaitOnceNot) {
+TEST(TimerBinding, TicksWhileItHasWorkAndSleepsFromTheNextWaitOnceNot) {
   forms::Timer timer(20);
   bool needed = true;
   int ticks = 0;
-  timer.needed = [&] { return needed; };
+  timer.due = [&] { return needed ? std::optional<int>(0) : std::nullopt; };
   timer.OnTimer = [&] {
     if (++ticks == 3) needed = false;
   };
@@ -40,6 +42,36 @@ TEST(TimerBinding, TicksWhileNeededAndSleepsFromTheNextWaitOnceNot) {
   waited.restart();
   while (ticks < 4 && waited.elapsed() < 5000) runFor(10);
   EXPECT_EQ(ticks, 4);
+}
+
+// Work planned far ahead lets the thread sleep past many intervals; an event
+// that brings it forward is seen before the loop waits again.
+TEST(TimerBinding, SleepsUntilTheWorkIsDueAndWakesSoonerWhenAnEventBringsItForward) {
+  using Clock = forms::Timer::Clock;
+  forms::Timer timer(20);
+  Clock::time_point dueAt = Clock::now() + std::chrono::milliseconds(300);
+  std::vector<Clock::time_point> ticks;
+  timer.due = [&] {
+    return static_cast<int>(
+        std::chrono::ceil<std::chrono::milliseconds>(dueAt - Clock::now()).count());
+  };
+  timer.OnTimer = [&] {
+    ticks.push_back(Clock::now());
+    dueAt = Clock::now() + std::chrono::seconds(30);
+  };
+  const auto start = Clock::now();
+  forms::qt::TimerBinding binding(timer);
+  while (ticks.empty() && Clock::now() - start < std::chrono::seconds(5)) runFor(10);
+  ASSERT_EQ(ticks.size(), 1u);
+  EXPECT_GE(ticks[0] - start, std::chrono::milliseconds(300)) << "ticked before its work";
+
+  runFor(200);
+  EXPECT_EQ(ticks.size(), 1u) << "the next work is 30 s away";
+  const auto broughtAt = Clock::now();
+  QTimer::singleShot(0, [&] { dueAt = Clock::now(); });
+  while (ticks.size() < 2 && Clock::now() - broughtAt < std::chrono::seconds(5)) runFor(10);
+  ASSERT_EQ(ticks.size(), 2u);
+  EXPECT_LT(ticks[1] - broughtAt, std::chrono::seconds(5));
 }
 
 TEST(TimerBinding, StopsWhenDisabledAndTicksAFullIntervalAfterItIsEnabledAgain) {

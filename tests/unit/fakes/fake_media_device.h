@@ -23,6 +23,7 @@ class FakeMediaDevice : public media::MediaDevice {
 
   media::Mode mode = media::ModeNotReady;  // what DeviceMode answers when unscripted
   int32_t position = 0;
+  bool failed = false;  // what DeviceFailed answers; an open clears it
   int32_t length = 0;
   std::set<std::string> failingFiles;  // DeviceOpen throws for these
   std::vector<std::string> prepared;   // every DevicePrepare, in order (not in calls)
@@ -52,8 +53,17 @@ class FakeMediaDevice : public media::MediaDevice {
     if (notify) notify();
   }
 
+  // The device fails while it plays (its sound server lost): stopped where
+  // it was, and its report goes.
+  void breakDown() {
+    failed = true;
+    mode = media::ModeStopped;
+    fireNotify();
+  }
+
   void DeviceOpen() override {
     calls.push_back("Open " + FileName);
+    failed = false;
     mode = media::ModeNotReady;
     if (failingFiles.count(FileName)) throw media::EMCIDeviceError("Cannot open " + FileName);
     mode = media::ModeStopped;
@@ -95,6 +105,7 @@ class FakeMediaDevice : public media::MediaDevice {
     return length;
   }
   void DevicePrepare(const std::string& fileName) override { prepared.push_back(fileName); }
+  bool DeviceFailed() override { return failed; }
   media::Mode DeviceMode() override {
     calls.push_back("Mode");
     if (scripted_.empty()) return mode;

@@ -1,5 +1,6 @@
 // The seek bar and the volume slider: the arithmetic and the drags.
 #include "head/rounding.h"
+#include "head/tick_schedule.h"
 #include "head_fixture.h"
 
 namespace {
@@ -29,6 +30,39 @@ TEST(Rounding, HalvesGoToTheEvenNeighbourAfterExtendedPrecisionSteps) {
   EXPECT_EQ(rounding::roundEven(1e30L), INT32_MAX) << "saturates";
 }
 
+// When the next tick has a pixel to show: the first later position whose
+// knob place differs, by the timer's own rounding (halves to even).
+TEST(TickSchedule, TheNextTickComesWhenTheSeekKnobHasItsNextPixel) {
+  struct {
+    int32_t length, position, shown;
+    std::optional<int64_t> due;
+  } cases[] = {
+      {159000, 0, 98, 501},       // 0.5 rounds to 0: the place changes just past it
+      {159000, 1500, 100, 1001},  // 1.5 is 2 already, and 2.5 is 2 still
+      {159000, 2500, 100, 1},
+      {159000, 3499, 101, 1},      // 3.5 goes up to 4
+      {180000, 0, 98, 567},        // three minutes: a pixel every 1132 ms
+      {180000, 90000, 178, 1133},  // 79.5 is 80, and 80.5 is 80 still
+      {159000, 1500, 99, 0},       // shown elsewhere (a seek, Stop): at once
+      {0, 500, 150, 0},            // no length yet: ask again at the next tick
+      {1, INT32_MAX - 1, 98, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(tick_schedule::untilSeekKnobMoves(c.position, c.length, c.shown), c.due)
+        << c.length << " " << c.position;
+  }
+  // Against a walk, ms by ms, over lengths whose pixels are a few ms to many seconds wide.
+  for (int32_t length : {7, 90, 159, 1000, 1620, 65537, 180000, 3600000}) {
+    for (int32_t position = 0; position < length; position += length / 23 + 1) {
+      int32_t shown = rounding::knobLeftForPosition(position, length);
+      int32_t p = position + 1;
+      while (rounding::knobLeftForPosition(p, length) == shown) ++p;
+      EXPECT_EQ(tick_schedule::untilSeekKnobMoves(position, length, shown), p - position)
+          << length << " " << position;
+    }
+  }
+}
+
 class Seek : public HeadTest {
  public:
   void SetUp() override {
@@ -54,6 +88,48 @@ TEST_F(Seek, TheTickPlacesTheKnobOnlyWhilePlaying) {
   device.length = 0;
   tick();
   EXPECT_EQ(head->positioner.left(), 178) << "a length of 0 leaves it too";
+}
+
+// The window sleeps between the knob's pixels, and wakes at once for a
+// place the knob has yet to take or a volume it has yet to show.
+TEST_F(Seek, TheTimerIsDueAtTheKnobsNextPixelOrAtOnceWhenItHasSomethingToShow) {
+  tick();
+  ASSERT_EQ(head->positioner.left(), 178);
+  EXPECT_EQ(head->postimer.due(), 11) << "810 shows 79.5 as 80; 821 is the first past 80.5";
+  device.position = 0;  // a jump back, not shown yet
+  EXPECT_EQ(head->postimer.due(), 0);
+  tick();
+  EXPECT_EQ(head->positioner.left(), 98);
+  EXPECT_EQ(head->postimer.due(), 6);
+  press(head->vollab, Button::Left, 40);
+  EXPECT_EQ(head->postimer.due(), 0) << "a written volume awaits its tick";
+  tick();
+  EXPECT_EQ(head->postimer.due(), 6);
+  engine().TogglePause();
+  EXPECT_EQ(head->postimer.due(), std::nullopt) << "paused: nothing moves";
+}
+
+// A device that fails while it plays (its sound server gone) shows as a stop
+// does, to the window and to whoever watches it; the next Play plays again.
+TEST_F(Seek, ABreakDownShowsAsAStopAndTheNextPlayOpensTheEntryAfresh) {
+  tick();
+  ASSERT_EQ(head->positioner.left(), 178);
+  int changes = 0;
+  head->OnPlayerChanged = [&] { ++changes; };
+  device.breakDown();
+  EXPECT_EQ(head->status.text(), "Stopped");
+  EXPECT_EQ(head->namefile.text(), "Select file to play");
+  EXPECT_EQ(head->positioner.left(), 99) << "at rest";
+  EXPECT_EQ(device.position, 0);
+  EXPECT_GE(changes, 1);
+  EXPECT_EQ(head->postimer.due(), std::nullopt);
+
+  device.calls.clear();
+  head->PlayExecute();
+  EXPECT_EQ(device.commands(), (std::vector<std::string>{"Close", "Open /a.mp3", "Play"}));
+  EXPECT_EQ(head->status.text(), "Playing");
+  device.fireNotify();  // the report of a play cut short: nothing failed this time
+  EXPECT_EQ(head->status.text(), "Playing");
 }
 
 TEST_F(Seek, APressOnTheTrackJumpsAndKeepsPlaying) {
