@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+
+#include "forms/geometry.h"
+
 namespace forms {
 
 class Control;
@@ -18,6 +22,10 @@ class FormHost {
   virtual void minimize() = 0;
   virtual void closed() = 0;  // the form has run its close handler
   virtual void modalResultSet() = 0;
+  virtual void captionChanged() {}
+  // The part of the window's screen that windows may take (the screen less
+  // the panels), where the window system tells it.
+  virtual std::optional<Rect> workArea() const { return std::nullopt; }
 };
 
 }  // namespace forms

@@ -76,7 +76,7 @@ THeadForm::THeadForm(forms::Platform& platform, media::MediaDevice& device,
       waveOut_(waveOut),
       instruction_(instruction),
       autosaveFolder_(autosave::folderFor(autosave::surroundingsOf(executablePath))) {
-  caption = "HeadForm";
+  caption = "Orvane";  // the title task lists show; the form keeps its name
   namefile.cursor = Cursor::Default;
   status.cursor = Cursor::Default;
   vollab.cursor = Cursor::Default;
