@@ -107,3 +107,16 @@ DesktopFiles expandDesktopItems(const std::vector<std::string>& items) {
   for (const std::string& item : items) addItem(item, files);
   return files;
 }
+
+std::vector<std::string> uriListItems(std::string_view text) {
+  std::vector<std::string> items;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && line.front() != '#') items.emplace_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return items;
+}

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "advplayer/path_list.h"
@@ -20,3 +21,7 @@ struct DesktopFiles {
 // Relative paths are taken from the working folder and kept absolute, so the
 // entry names the same file whatever folder the player runs in later.
 DesktopFiles expandDesktopItems(const std::vector<std::string>& items);
+
+// The items of a URI list as a drag carries it (text/uri-list): one a line,
+// lines ending in CR LF or LF, "#" lines and empty ones skipped.
+std::vector<std::string> uriListItems(std::string_view text);

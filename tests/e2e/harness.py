@@ -24,6 +24,12 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from player_files import copy_player  # noqa: E402  (the tests copy the player with it)
 
 BINARY = os.environ.get("ORVANE_BIN", "")
+MAIN_TITLE = "Orvane"  # the main window's title while nothing plays
+
+
+def is_main_title(name):
+    """The main window's title, whether or not an entry plays."""
+    return name == MAIN_TITLE or name.endswith(" - " + MAIN_TITLE)
 ARTIFACTS = os.environ.get("ORVANE_ARTIFACTS", tempfile.gettempdir())
 
 # Window positions of the main window's zones (left, top, width, height).
@@ -193,7 +199,7 @@ class WindowManager:
         # PANEL_HEIGHT lower than it asks for.
         margins = "" if kind != "openbox-panel" else (
             f"<margins><top>{PANEL_HEIGHT}</top></margins><applications>"
-            '<application title="HeadForm" type="normal"><position force="yes">'
+            f'<application title="{MAIN_TITLE}" type="normal"><position force="yes">'
             f"<x>{HOME[0]}</x><y>{HOME[1]}</y></position></application></applications>")
         config = os.path.join(self.folder, "rc.xml")
         with open(config, "w") as f:
@@ -348,12 +354,15 @@ class Player:
         return [int(w) for w in out.split()]
 
     def wait_window(self, name, timeout=15.0):
+        """The player's window of that name (or whose name `name` accepts)."""
+        matches = name if callable(name) else (lambda shown: shown == name)
+
         def find():
             if self.process.poll() is not None:
                 raise AssertionError(f"the player ended ({self.process.returncode}) "
                                      f"before a window named {name!r} showed:\n{self.output()}")
             for w in self.windows():
-                if window_name(w) == name:
+                if matches(window_name(w)):
                     return w
             return None
         return wait_for(find, timeout, what=f"a window named {name!r}")
@@ -361,7 +370,7 @@ class Player:
     def wait_main(self):
         """Waits for the main window to be mapped and painted: a window is mapped
         before its first paint, and a picture taken then is the bare screen."""
-        self.window = self.wait_window("HeadForm")
+        self.window = self.wait_window(is_main_title)
         wait_for(lambda: geometry(self.window)[2] > 0, what="the main window mapped")
         seen = []
 
