@@ -189,6 +189,15 @@ def home():
     return (HOME[0], HOME[1] + PANEL_HEIGHT) if WM == "openbox-panel" else HOME
 
 
+def manager_runs(process, name):
+    """Whether the window manager `process` has taken the screen under that name."""
+    if process.poll() is not None:
+        raise AssertionError(f"{name} ended at start")
+    check = re.search(r"# (0x[0-9a-f]+)", run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
+                                              check=False))
+    return check and name in run("xprop", "-id", check.group(1), "_NET_WM_NAME", check=False)
+
+
 class WindowManager:
     """Openbox on the test's X server, with a configuration of its own."""
 
@@ -211,12 +220,7 @@ class WindowManager:
         wait_for(self.running, what="openbox to manage the screen")
 
     def running(self):
-        if self.process.poll() is not None:
-            raise AssertionError("openbox ended at start")
-        check = re.search(r"# (0x[0-9a-f]+)", run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
-                                                  check=False))
-        return check and "Openbox" in run("xprop", "-id", check.group(1), "_NET_WM_NAME",
-                                          check=False)
+        return manager_runs(self.process, "Openbox")
 
     def stop(self):
         self.process.terminate()

@@ -10,8 +10,8 @@ import tempfile
 import unittest
 import urllib.parse
 
-from harness import (MAIN_TITLE, PlayerTest, ask_for_full_leak_stacks, PrivateXServer, geometry, make_wav, run, wait_for,
-                     window_name)
+from harness import (MAIN_TITLE, PlayerTest, PrivateXServer, ask_for_full_leak_stacks, geometry,
+                     make_wav, manager_runs, run, wait_for, window_name)
 
 DRAG_SOURCE = os.environ.get("ORVANE_DRAG_SOURCE", "")
 ICON_SIZES = [16, 32, 48, 64, 128, 256]  # the desktop icon's installed sizes
@@ -163,15 +163,8 @@ class Xfwm4:
         self.log = open(os.path.join(self.folder, "xfwm4.log"), "wb")
         self.process = subprocess.Popen(["xfwm4", "--compositor=off"], env=env, stdout=self.log,
                                         stderr=subprocess.STDOUT)
-        wait_for(self.running, timeout=20, what="xfwm4 to manage the screen")
-
-    def running(self):
-        if self.process.poll() is not None:
-            raise AssertionError("xfwm4 ended at start")
-        check = re.search(r"# (0x[0-9a-f]+)", run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
-                                                  check=False))
-        return check and "Xfwm4" in run("xprop", "-id", check.group(1), "_NET_WM_NAME",
-                                        check=False)
+        wait_for(lambda: manager_runs(self.process, "Xfwm4"), timeout=20,
+                 what="xfwm4 to manage the screen")
 
     def stop(self):
         self.process.terminate()
