@@ -75,6 +75,24 @@ def geometry(window):
             get("Height"))
 
 
+ICON_SIZES = [16, 32, 48, 64, 128, 256]  # the desktop icon's installed sizes
+
+
+def icon_sizes(window):
+    """The sizes a window's _NET_WM_ICON carries, as (width, height), smallest first.
+    The property holds, for each size, its width, its height, then its pixels."""
+    out = run("xprop", "-id", str(window), "-notype", "32c", "_NET_WM_ICON", check=False)
+    if "=" not in out:
+        return []
+    values = [int(v) for v in out.split("=", 1)[1].replace(",", " ").split()]
+    sizes, at = [], 0
+    while at + 2 <= len(values):
+        width, height = values[at], values[at + 1]
+        sizes.append((width, height))
+        at += 2 + width * height
+    return sorted(sizes)
+
+
 def visible_windows():
     out = run("xdotool", "search", "--onlyvisible", "--name", "", check=False)
     return set(int(w) for w in out.split())

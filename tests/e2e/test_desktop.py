@@ -10,31 +10,16 @@ import tempfile
 import unittest
 import urllib.parse
 
-from harness import (MAIN_TITLE, PlayerTest, PrivateXServer, ask_for_full_leak_stacks, geometry,
-                     make_wav, manager_runs, run, wait_for, window_name)
+from harness import (ICON_SIZES, MAIN_TITLE, PlayerTest, PrivateXServer, ask_for_full_leak_stacks,
+                     geometry, icon_sizes, make_wav, manager_runs, run, wait_for, window_name)
 
 DRAG_SOURCE = os.environ.get("ORVANE_DRAG_SOURCE", "")
-ICON_SIZES = [16, 32, 48, 64, 128, 256]  # the desktop icon's installed sizes
 
 
 def title(window):
     out = run("xprop", "-id", str(window), "_NET_WM_NAME", check=False)
     found = re.search(r'= "(.*)"$', out.strip())
     return found.group(1) if found else None
-
-
-def icon_sizes(window):
-    """The sizes a window's _NET_WM_ICON carries: width, height, then the pixels, for each."""
-    out = run("xprop", "-id", str(window), "-notype", "32c", "_NET_WM_ICON", check=False)
-    if "=" not in out:
-        return []
-    values = [int(v) for v in out.split("=", 1)[1].replace(",", " ").split()]
-    sizes, at = [], 0
-    while at + 2 <= len(values):
-        width, height = values[at], values[at + 1]
-        sizes.append((width, height))
-        at += 2 + width * height
-    return sorted(sizes)
 
 
 def uri(path):

@@ -157,6 +157,12 @@ TEST(MediaFiles, TheAddFiltersTypesInEitherCaseAndThePlaylistTypes) {
   EXPECT_FALSE(media_files::isPlaylist("a.m3u8.bak"));
 }
 
+TEST(UriList, OneItemALineWithCommentsAndEmptyLinesSkipped) {
+  EXPECT_EQ(uriListItems("# from a file manager\r\nfile:///a%20b.wav\r\n\r\nfile:///c\nhttp://d"),
+            (std::vector<std::string>{"file:///a%20b.wav", "file:///c", "http://d"}));
+  EXPECT_TRUE(uriListItems("\r\n").empty());
+}
+
 struct PlacementCase {
   const char* name;
   int top;
