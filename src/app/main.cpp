@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -152,9 +153,11 @@ int main(int argc, char** argv) {
   // image plugins), the sound server and GStreamer; then the files given,
   // whose first one plays once the device is there.
   forms::qt::afterFirstPaint(window, [&mplayer, &waveOut, &head, files = givenFiles(argc, argv)] {
-    app::setWindowIconOnce();
     waveOut.start();
     mplayer.start();
+    // The icon's sizes go to the X server as one large property: after the
+    // picture has gone out, not in the same burst.
+    QTimer::singleShot(0, app::setWindowIconOnce);
     if (!files.empty()) forms::dispatch([&] { head.openDesktopFiles(files, true); });
   });
   mpris::qt::MprisService mediaControls(head, platform, window);  // joins the bus off this thread
