@@ -31,6 +31,9 @@ class Orvane {
   void AddFiles(const PathList& files);
   void AddFiles(PathList&& files);  // the same, without copying into an empty playlist
   void AddFiles(const std::vector<std::string>& files);
+  // Inserts before entry `before` (past the end: appends); the selected line
+  // and CurrentIndex keep naming the entries they named.
+  void InsertFiles(size_t before, const PathList& files);
   void RefreshList();
   void ClearPlaylist();
   void DeleteSelected();

@@ -65,6 +65,22 @@ void PathList::append(PathList&& other) {
   }
 }
 
+void PathList::insert(size_t index, const PathList& other) {
+  if (index >= size()) return append(other);
+  if (&other == this) {
+    PathList copy = other;
+    return insert(index, copy);
+  }
+  const size_t at = begin(index);
+  const size_t added = other.bytes_.size();
+  bytes_.insert(at, other.bytes_);
+  ends_.insert(ends_.begin() + static_cast<std::ptrdiff_t>(index), other.ends_.begin(),
+               other.ends_.end());
+  const size_t last = index + other.size();
+  for (size_t i = index; i < last; ++i) ends_[i] += at;
+  for (size_t i = last; i < ends_.size(); ++i) ends_[i] += added;
+}
+
 void PathList::erase(size_t index) {
   size_t from = begin(index);
   size_t length = ends_[index] - from;

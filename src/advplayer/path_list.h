@@ -26,6 +26,7 @@ class PathList {
   void push_back(std::string_view path);
   void append(const PathList& other);
   void append(PathList&& other);  // takes the storage over when this list is empty
+  void insert(size_t index, const PathList& other);  // before entry `index`; past the end appends
   void erase(size_t index);
   void clear();
   void reserve(size_t entries, size_t bytes);

@@ -27,6 +27,16 @@ void Orvane::AddFiles(const std::vector<std::string>& files) {
   AddFiles(PathList::fromStrings(files));
 }
 
+void Orvane::InsertFiles(size_t before, const PathList& files) {
+  if (before >= Paths_.size()) return AddFiles(files);
+  const int shift = static_cast<int>(files.size());
+  Paths_.insert(before, files);
+  if (CurrentIndex >= static_cast<int32_t>(before)) CurrentIndex += shift;
+  int selected = list_.itemIndex();
+  list_.resetLines(static_cast<int>(Paths_.size()));
+  list_.setItemIndex(selected >= static_cast<int>(before) ? selected + shift : selected);
+}
+
 void Orvane::RefreshList() {
   int selected = list_.itemIndex();
   list_.resetLines(static_cast<int>(Paths_.size()));

@@ -15,20 +15,25 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QIcon>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "app/about.h"
 #include "app/adapter_module.h"
+#include "app/app_icon.h"
 #include "app/window_system.h"
 #include "forms/app_title.h"
 #include "forms/dispatch.h"
+#include "forms/qt/drop_target.h"
 #include "forms/qt/first_paint.h"
 #include "forms/qt/font_setup.h"
 #include "forms/qt/qt_platform.h"
 #include "forms/qt/timer_binding.h"
 #include "forms/qt/ui_thread.h"
+#include "head/desktop_files.h"
 #include "head/head_form.h"
 #include "instr/instruction.h"
 #include "media/deferred_media_device.h"
@@ -79,9 +84,10 @@ void preferCheapWakeups() {
   }
 }
 
-// The program reads no arguments: Qt is handed the program's name alone, so
-// its own options (-qwindowgeometry, -qwindowtitle, -platform, ...) cannot
-// move, rename or restyle the window. Its environment variables still work.
+// Qt is handed the program's name alone, so its own options
+// (-qwindowgeometry, -qwindowtitle, -platform, ...) cannot move, rename or
+// restyle the window, nor take a file name for one. Its environment
+// variables still work.
 struct QtArguments {
   QtArguments(int count, char** given) : name(count > 0 && given[0] ? given[0] : "orvane") {}
   std::string name;
@@ -115,6 +121,16 @@ std::unique_ptr<volume::WaveOut> loadWaveOut(const std::string& executable,
     missing.note(notFound, "set the volume");
     throw;
   }
+}
+
+// The files and folders given to open (paths or file:// URIs); the
+// options are no files.
+std::vector<std::string> givenFiles(int argc, char** argv) {
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) != "--new-instance") files.emplace_back(argv[i]);
+  }
+  return files;
 }
 
 }  // namespace
@@ -157,16 +173,24 @@ int main(int argc, char** argv) {
   forms::qt::FormWindow& window = platform.windowFor(head);
   forms::qt::TimerBinding postimer(head.postimer);
   forms::qt::onTerminationSignals([&platform] { platform.requestClose(); });
+  platform.beforeFirstModal = app::setWindowIconOnce;  // a box at start shows the icon too
+  forms::qt::DropTarget drops(window, [&head](const std::string& uriList, int line) {
+    forms::dispatch([&] { head.openDesktopFiles(uriListItems(uriList), false, line); });
+  });
 
   forms::dispatch([&head] { head.FormCreate(); });
   window.syncGeometry();
   window.show();
   // What the first picture does not need: the icon (its decoding loads Qt's
-  // image plugins), the sound server and GStreamer.
-  forms::qt::afterFirstPaint(window, [&mplayer, &waveOut] {
-    QApplication::setWindowIcon(QIcon(":/icons/app.png"));
+  // image plugins), the sound server and GStreamer; then the files given,
+  // whose first one plays once the device is there.
+  forms::qt::afterFirstPaint(window, [&mplayer, &waveOut, &head, files = givenFiles(argc, argv)] {
     waveOut.start();
     mplayer.start();
+    // The icon's sizes go to the X server as one large property: after the
+    // picture has gone out, not in the same burst.
+    QTimer::singleShot(0, app::setWindowIconOnce);
+    if (!files.empty()) forms::dispatch([&] { head.openDesktopFiles(files, true); });
   });
   mpris::qt::MprisService mediaControls(head, platform, window);  // joins the bus off this thread
   int result = QApplication::exec();

@@ -29,6 +29,12 @@ Form::~Form() {
   std::erase(liveForms(), this);
 }
 
+void Form::setCaption(std::string text) {
+  if (text == caption) return;
+  caption = std::move(text);
+  if (host_) host_->captionChanged();
+}
+
 void Form::setLeft(int left) {
   bounds_.left = left;
   geometryChanged();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,8 @@ class Form {
   Form& operator=(const Form&) = delete;
 
   const std::string& name() const { return name_; }
-  std::string caption;
+  std::string caption;  // the window's title
+  void setCaption(std::string text);
 
   const Rect& bounds() const { return bounds_; }
   int left() const { return bounds_.left; }
@@ -46,6 +48,8 @@ class Form {
     bounds_.left = left;
     bounds_.top = top;
   }
+
+  std::optional<Rect> workArea() const { return host_ ? host_->workArea() : std::nullopt; }
 
   const std::vector<Control*>& controls() const { return controls_; }
   Control* find(const std::string& name) const;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+
+#include "forms/geometry.h"
+
 namespace forms {
 
 class Control;
@@ -23,6 +27,10 @@ class FormHost {
   // itself (nor see where it is), the window system moves it. False where
   // the form moves the window by its own left and top.
   virtual bool startSystemMove() { return false; }
+  virtual void captionChanged() {}
+  // The part of the window's screen that windows may take (the screen less
+  // the panels), where the window system tells it.
+  virtual std::optional<Rect> workArea() const { return std::nullopt; }
 };
 
 }  // namespace forms

@@ -111,5 +111,6 @@ void THeadForm::listDblClick() {
 }
 
 void THeadForm::playerChanged() {
+  showOpenFileInCaption();
   if (OnPlayerChanged) OnPlayerChanged();
 }

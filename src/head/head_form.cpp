@@ -81,7 +81,7 @@ THeadForm::THeadForm(forms::Platform& platform, media::MediaDevice& device,
   const autosave::Surroundings surroundings = autosave::surroundingsOf(executablePath);
   autosaveFolder_ = autosave::folderFor(surroundings);
   autosaveReadFolder_ = autosave::readFolderFor(surroundings);
-  caption = "HeadForm";
+  caption = "Orvane";  // the title task lists show; the form keeps its name
   namefile.cursor = Cursor::Default;
   status.cursor = Cursor::Default;
   vollab.cursor = Cursor::Default;

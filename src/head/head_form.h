@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "advplayer/orvane.h"
 #include "forms/action.h"
@@ -20,6 +21,7 @@
 #include "forms/platform.h"
 #include "forms/popup_menu.h"
 #include "forms/timer.h"
+#include "head/panel_placement.h"
 #include "instr/instruction.h"
 #include "media/media_device.h"
 #include "volume/wave_out.h"
@@ -153,6 +155,11 @@ class THeadForm : public forms::Form {
   std::function<void()> OnPlayerChanged;
   std::function<void()> OnSeeked;
   void playerChanged();
+  // Files the desktop hands over (paths or file:// URIs: media files,
+  // folders, playlists), added at the end or before entry `insertBefore`;
+  // with `play`, the first of them plays. What cannot be added is told on
+  // standard error.
+  void openDesktopFiles(const std::vector<std::string>& items, bool play, int insertBefore = -1);
   // As the seek bar does it: seek, then play on.
   void seekPlaying(int32_t position);
   // As the slider does it: the level on both channels.
@@ -172,6 +179,7 @@ class THeadForm : public forms::Form {
   int32_t volumeKnobLevel() const;
   void endSeekDrag();
   void endVolumeDrag();
+  void showOpenFileInCaption();
 
   forms::Platform& platform_;
   volume::WaveOut& waveOut_;
@@ -182,4 +190,5 @@ class THeadForm : public forms::Form {
   bool autosaveLeftUnread_ = false;  // the start did not read all of cur.lst
   int32_t shownVolumeLevel_ = -1;
   bool volumeTickPending_ = false;  // the knob has a volume to show at the next tick
+  PanelPlacement panelPlacement_;
 };

@@ -1,8 +1,9 @@
 #include "head/head_form.h"
+#include "head/media_files.h"
 
 void THeadForm::additemsExecute() {
   Open.title = "Добавить файлы в плейлист";
-  Open.filter = "Поддерживаемые типы медиафайлов|*.mp3;*.mp2;*.wav;*.avi;*.cda";
+  Open.filter = media_files::kAddFilter;
   Open.multiSelect = true;
   if (!platform_.execute(Open)) return;
   Engine->AddFiles(Open.files);

@@ -2,12 +2,15 @@
 
 // Expanding and collapsing go by the window's height alone, never by the
 // Playlist command's mark: the two can disagree (the mark is shared with
-// Shuffle's group).
+// Shuffle's group). The open panel stays inside the screen's work area.
 void THeadForm::showlistExecute() {
   if (height() == kCollapsedHeight) {
+    if (std::optional<forms::Rect> area = workArea())
+      setTop(panelPlacement_.expandedTop(top(), kExpandedHeight, *area));
     setHeight(kExpandedHeight);
   } else if (height() == kExpandedHeight) {
     setHeight(kCollapsedHeight);
+    setTop(panelPlacement_.collapsedTop(top()));
   }
 }
 

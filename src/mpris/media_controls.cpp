@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "advplayer/file_uri.h"
 #include "advplayer/line_text.h"
 #include "head/head_form.h"
-#include "mpris/file_uri.h"
 
 namespace mpris {
 namespace {

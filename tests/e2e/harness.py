@@ -24,6 +24,12 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from player_files import copy_player  # noqa: E402  (the tests copy the player with it)
 
 BINARY = os.environ.get("ORVANE_BIN", "")
+MAIN_TITLE = "Orvane"  # the main window's title while nothing plays
+
+
+def is_main_title(name):
+    """The main window's title, whether or not an entry plays."""
+    return name == MAIN_TITLE or name.endswith(" - " + MAIN_TITLE)
 ARTIFACTS = os.environ.get("ORVANE_ARTIFACTS", tempfile.gettempdir())
 
 
@@ -69,6 +75,24 @@ def geometry(window):
     get = lambda key: int(re.search(key + r":\s+(-?\d+)", info).group(1))
     return (get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"),
             get("Height"))
+
+
+ICON_SIZES = [16, 32, 48, 64, 128, 256]  # the desktop icon's installed sizes
+
+
+def icon_sizes(window):
+    """The sizes a window's _NET_WM_ICON carries, as (width, height), smallest first.
+    The property holds, for each size, its width, its height, then its pixels."""
+    out = run("xprop", "-id", str(window), "-notype", "32c", "_NET_WM_ICON", check=False)
+    if "=" not in out:
+        return []
+    values = [int(v) for v in out.split("=", 1)[1].replace(",", " ").split()]
+    sizes, at = [], 0
+    while at + 2 <= len(values):
+        width, height = values[at], values[at + 1]
+        sizes.append((width, height))
+        at += 2 + width * height
+    return sorted(sizes)
 
 
 def visible_windows():
@@ -190,6 +214,15 @@ def home():
     return (HOME[0], HOME[1] + PANEL_HEIGHT) if WM == "openbox-panel" else HOME
 
 
+def manager_runs(process, name):
+    """Whether the window manager `process` has taken the screen under that name."""
+    if process.poll() is not None:
+        raise AssertionError(f"{name} ended at start")
+    check = re.search(r"# (0x[0-9a-f]+)", run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
+                                              check=False))
+    return check and name in run("xprop", "-id", check.group(1), "_NET_WM_NAME", check=False)
+
+
 class WindowManager:
     """Openbox on the test's X server, with a configuration of its own."""
 
@@ -200,7 +233,7 @@ class WindowManager:
         # PANEL_HEIGHT lower than it asks for.
         margins = "" if kind != "openbox-panel" else (
             f"<margins><top>{PANEL_HEIGHT}</top></margins><applications>"
-            '<application title="HeadForm" type="normal"><position force="yes">'
+            f'<application title="{MAIN_TITLE}" type="normal"><position force="yes">'
             f"<x>{HOME[0]}</x><y>{HOME[1]}</y></position></application></applications>")
         config = os.path.join(self.folder, "rc.xml")
         with open(config, "w") as f:
@@ -212,12 +245,7 @@ class WindowManager:
         wait_for(self.running, what="openbox to manage the screen")
 
     def running(self):
-        if self.process.poll() is not None:
-            raise AssertionError("openbox ended at start")
-        check = re.search(r"# (0x[0-9a-f]+)", run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
-                                                  check=False))
-        return check and "Openbox" in run("xprop", "-id", check.group(1), "_NET_WM_NAME",
-                                          check=False)
+        return manager_runs(self.process, "Openbox")
 
     def stop(self):
         self.process.terminate()
@@ -383,12 +411,15 @@ class Player:
         return [int(w) for w in out.split()]
 
     def wait_window(self, name, timeout=15.0):
+        """The player's window of that name (or whose name `name` accepts)."""
+        matches = name if callable(name) else (lambda shown: shown == name)
+
         def find():
             if self.process.poll() is not None:
                 raise AssertionError(f"the player ended ({self.process.returncode}) "
                                      f"before a window named {name!r} showed:\n{self.output()}")
             for w in self.windows():
-                if window_name(w) == name:
+                if matches(window_name(w)):
                     return w
             return None
         return wait_for(find, timeout, what=f"a window named {name!r}")
@@ -396,7 +427,7 @@ class Player:
     def wait_main(self):
         """Waits for the main window to be mapped and painted: a window is mapped
         before its first paint, and a picture taken then is the bare screen."""
-        self.window = self.wait_window("HeadForm")
+        self.window = self.wait_window(is_main_title)
         wait_for(lambda: geometry(self.window)[2] > 0, what="the main window mapped")
         seen = []
 

@@ -4,12 +4,11 @@ not doubled pixels; at 1.5 the 2x pictures are scaled down; at both the zones,
 menus and the instruction window keep their places, in window pixels."""
 
 import os
-import re
 import subprocess
 import unittest
 
-from harness import (Pixels, PlayerTest, PrivateXServer, geometry, run, screenshot,
-                     visible_windows, wait_for)
+from harness import (ICON_SIZES, Pixels, PlayerTest, PrivateXServer, geometry, icon_sizes, run,
+                     screenshot, visible_windows, wait_for)
 
 # The main window's place at 1x; at a ratio it is that many device pixels further.
 LEFT, TOP = 444, 5
@@ -84,8 +83,6 @@ def average_difference(shown, picture, regions, scale):
     return sum(differences) / len(differences)
 
 
-def icon_sizes(window):
-    return re.findall(r"Icon \((\d+) x (\d+)\)", run("xprop", "-id", str(window), "_NET_WM_ICON"))
 
 
 class HighDensityTest(PlayerTest):
@@ -116,8 +113,8 @@ class HighDensityTest(PlayerTest):
         plain_player = self.start_player()
         plain = Pixels((LEFT, TOP, 340, 142))
         screenshot("hidpi-1x", (LEFT, TOP, 340, 142))
-        # At ratio 1 the window icon is the 1x one alone: nothing of the 2x set is read.
-        self.assertEqual(icon_sizes(plain_player.window), [("32", "32")])
+        # The window icon carries every size the desktop icon is installed at.
+        self.assertEqual(icon_sizes(plain_player.window), [(s, s) for s in ICON_SIZES])
         self.assertEqual(plain_player.close(), 0)
 
         player = self.start_player(scale=2)

@@ -3,14 +3,14 @@
 import signal
 import unittest
 
-from harness import PlayerTest, geometry, screenshot, window_name
+from harness import MAIN_TITLE, PlayerTest, geometry, screenshot, window_name
 
 
 class StartupTest(PlayerTest):
     def test_first_start_reports_the_missing_playlist_then_opens_collapsed_and_writes_it(self):
         player = self.start()
         player.wait_window("Error")
-        self.assertNotIn("HeadForm", [window_name(w) for w in player.windows()],
+        self.assertNotIn(MAIN_TITLE, [window_name(w) for w in player.windows()],
                          "the box comes before the main window")
         player.answer_box()
         window = player.wait_main()

@@ -7,7 +7,7 @@ import os
 import time
 import unittest
 
-from harness import (PlayerTest, Pixels, ZONES, geometry, home, run, screenshot,
+from harness import (MAIN_TITLE, PlayerTest, Pixels, ZONES, geometry, home, run, screenshot,
                      visible_windows, wait_for)
 
 NAVY = (0, 0, 128)
@@ -174,7 +174,7 @@ class WindowTest(PlayerTest):
         options = ["-qwindowgeometry", "200x300+10+10", "-qwindowtitle", "Hacked",
                    "-geometry", "200x300+10+10", "-title", "Hacked", "-reverse"]
         player = self.start(cur_lst=b"", args=options)
-        player.wait_main()  # found by its own name, HeadForm
+        player.wait_main()  # found by its own title
         self.assertEqual(geometry(player.window), (*home(), 340, 142))
         self.assertNotIn("Hacked", [run("xdotool", "getwindowname", str(w)).strip()
                                     for w in player.windows()])
@@ -185,7 +185,7 @@ class WindowTest(PlayerTest):
 
         scaled = self.start(cur_lst=b"", args=options,
                             env=dict(os.environ, QT_SCALE_FACTOR="2"))
-        window = scaled.wait_window("HeadForm")
+        window = scaled.wait_window(MAIN_TITLE)
         wait_for(lambda: geometry(window)[2:] == (680, 284), timeout=10,
                  what=f"the window at twice its size; it is {geometry(window)}")
 

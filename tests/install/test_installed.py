@@ -49,7 +49,7 @@ class InstalledTest(PlayerTest):
 
     def assert_no_box(self, player):
         names = [window_name(w) for w in player.windows()]
-        self.assertEqual(names, ["HeadForm"], "the main window and nothing else")
+        self.assertEqual(names, ["Orvane"], "the main window and nothing else")
 
     def test_an_installed_copy_keeps_the_playlist_in_the_users_data_folder(self):
         player = self.start_as_user(self.binary)
@@ -88,7 +88,7 @@ class InstalledTest(PlayerTest):
         give_to_user(copy)
         self.home.write("apps/cur.lst", b"/music/three.mp3")
         player = self.start_as_user(copy)
-        player.wait_window("HeadForm", FIRST_START)
+        player.wait_window("Orvane", FIRST_START)
         player.wait_main()
         self.assert_no_box(player)
         self.assertEqual(player.close(), 0)

@@ -125,7 +125,7 @@ class PackageTest(PlayerTest):
             player.answer_box()
             player.wait_main()
             self.assertEqual(os.readlink(f"/proc/{player.process.pid}/exe"), "/usr/bin/orvane")
-            self.assertEqual([window_name(w) for w in player.windows()], ["HeadForm"])
+            self.assertEqual([window_name(w) for w in player.windows()], ["Orvane"])
             # The menu and the task bar take the window for the entry's by its class.
             window_class = output("xprop", "-id", str(player.window), "WM_CLASS")
             self.assertEqual(window_class.split("=", 1)[1].split(",")[-1].strip(),

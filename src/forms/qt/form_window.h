@@ -23,6 +23,7 @@
 
 #include <QEventLoop>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 #include <functional>
 #include <unordered_map>
@@ -61,6 +62,13 @@ class FormWindow : public QWidget, public FormHost {
   void closed() override;
   void modalResultSet() override;
   bool startSystemMove() override;
+  void captionChanged() override { setWindowTitle(QString::fromStdString(form_.caption)); }
+  std::optional<Rect> workArea() const override {
+    const QScreen* shown = screen();
+    if (!shown) return std::nullopt;
+    const QRect area = shown->availableGeometry();
+    return Rect{area.x(), area.y(), area.width(), area.height()};
+  }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

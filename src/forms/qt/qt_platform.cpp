@@ -1,5 +1,7 @@
 #include "forms/qt/qt_platform.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -77,6 +79,7 @@ class ButtonRuleMenu : public QMenu {
 class QtPlatform::ModalScope {
  public:
   explicit ModalScope(QtPlatform& platform) : platform_(platform) {
+    if (std::function<void()> first = std::exchange(platform_.beforeFirstModal, nullptr)) first();
     cancelCaptures();
     ++platform_.modalDepth_;
   }

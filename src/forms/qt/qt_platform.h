@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -31,6 +32,9 @@ class QtPlatform : public Platform {
   void destroyWindows() { windows_.clear(); }
   // Closes the main form as soon as no modal loop runs.
   void requestClose();
+
+  // Runs once, just before the first box, dialog, menu or modal form opens.
+  std::function<void()> beforeFirstModal;
 
   // The default error report: an error box with the application's title.
   void reportError(const std::string& message);

@@ -7,8 +7,8 @@
 #include <QThread>
 #include <exception>
 
+#include "advplayer/file_uri.h"
 #include "forms/dispatch.h"
-#include "mpris/file_uri.h"
 #include "mpris/qt/player_properties.h"
 
 namespace mpris::qt {

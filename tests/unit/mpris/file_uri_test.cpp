@@ -2,11 +2,9 @@
 // names no local file, or a path no playlist line can hold, is refused.
 #include <gtest/gtest.h>
 
-#include "mpris/file_uri.h"
+#include "advplayer/file_uri.h"
 
 namespace {
-
-using mpris::UriPath;
 
 struct NameCase {
   const char* path;
@@ -26,15 +24,15 @@ const NameCase kNames[] = {
 
 TEST(FileUri, OddNamesBecomeUrisAndComeBackByteForByte) {
   for (const NameCase& c : kNames) {
-    EXPECT_EQ(mpris::fileUriFor(c.path), c.uri) << c.path;
-    UriPath back = mpris::pathFromFileUri(c.uri);
+    EXPECT_EQ(fileUriFor(c.path), c.uri) << c.path;
+    UriPath back = pathFromFileUri(c.uri);
     EXPECT_EQ(back.problem, UriPath::None) << c.uri;
     EXPECT_EQ(back.path, c.path) << c.uri;
   }
 }
 
 TEST(FileUri, ARelativeNameIsTakenFromTheWorkingFolder) {
-  std::string uri = mpris::fileUriFor("sub/a b.mp3");
+  std::string uri = fileUriFor("sub/a b.mp3");
   EXPECT_EQ(uri.rfind("file:///", 0), 0u) << uri;
   EXPECT_TRUE(uri.ends_with("/sub/a%20b.mp3")) << uri;
   EXPECT_EQ(uri.find("//sub"), std::string::npos) << uri;
@@ -73,7 +71,7 @@ const UriCase kUris[] = {
 
 TEST(FileUri, OnlyLocalFileUrisNamingAPlaylistLineDecode) {
   for (const UriCase& c : kUris) {
-    UriPath decoded = mpris::pathFromFileUri(c.uri);
+    UriPath decoded = pathFromFileUri(c.uri);
     EXPECT_EQ(decoded.problem, c.problem) << c.uri;
     EXPECT_EQ(decoded.path, c.path) << c.uri;
   }

@@ -1,9 +1,8 @@
-#include "mpris/file_uri.h"
+#include "advplayer/file_uri.h"
 
 #include <cctype>
 #include <filesystem>
 
-namespace mpris {
 namespace {
 
 bool keptAsIs(unsigned char c) {
@@ -77,5 +76,3 @@ UriPath pathFromFileUri(std::string_view uri) {
   }
   return {UriPath::None, path};
 }
-
-}  // namespace mpris

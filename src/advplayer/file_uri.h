@@ -1,12 +1,10 @@
-// File names and file:// URIs, both ways, for the desktop's media controls.
-// A URI that comes from the bus becomes a file name here and only here: the
-// playlist and the media device never see a URI.
+// File names and file:// URIs, both ways, for what the desktop hands the
+// player (the media controls, arguments, drops). A URI becomes a file name
+// here and only here: the playlist and the media device never see a URI.
 #pragma once
 
 #include <string>
 #include <string_view>
-
-namespace mpris {
 
 // The file:// URI of a path (its bytes, percent-encoded; a relative path is
 // taken from the working folder, as the media device takes it).
@@ -21,5 +19,3 @@ struct UriPath {
 // another host, with a query or a fragment, with a broken escape, or naming
 // a path a playlist line cannot hold (a NUL, a line break) is Malformed.
 UriPath pathFromFileUri(std::string_view uri);
-
-}  // namespace mpris

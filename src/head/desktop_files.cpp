@@ -1,0 +1,122 @@
+#include "head/desktop_files.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string_view>
+
+#include "advplayer/file_uri.h"
+#include "advplayer/playlist_file.h"
+#include "head/media_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "scheme:" as URIs begin. A name such as "a:b.mp3" could be a file in the
+// working folder, so only "file:" or a scheme followed by "//" counts.
+bool looksLikeUri(std::string_view item) {
+  size_t colon = item.find(':');
+  if (colon == 0 || colon == std::string_view::npos) return false;
+  if (!std::isalpha(static_cast<unsigned char>(item[0]))) return false;
+  for (size_t i = 1; i < colon; ++i) {
+    unsigned char c = static_cast<unsigned char>(item[i]);
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+  }
+  std::string_view scheme = item.substr(0, colon);
+  bool isFile =
+      scheme.size() == 4 && std::equal(scheme.begin(), scheme.end(), "file", [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+      });
+  return isFile || item.substr(colon + 1, 2) == "//";
+}
+
+bool readable(const fs::path& path) {
+  return access(path.c_str(), R_OK) == 0;
+}
+
+// The media files under a folder, each folder's names in byte order; a
+// subfolder's files stand where its name sorts. Links to folders are not
+// followed, so a link back up cannot loop.
+void addFolder(const fs::path& folder, PathList& entries) {
+  std::error_code error;
+  std::vector<fs::directory_entry> children;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    children.push_back(*it);
+  }
+  std::sort(children.begin(), children.end(),
+            [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+  for (const fs::directory_entry& child : children) {
+    if (child.is_directory(error) && !child.is_symlink(error)) {
+      addFolder(child.path(), entries);
+    } else if (child.is_regular_file(error) && media_files::isMedia(child.path().native()) &&
+               readable(child.path())) {
+      entries.push_back(child.path().native());
+    }
+  }
+}
+
+// The file an item names, or "" with `why` set.
+std::string pathOfItem(const std::string& item, std::string& why) {
+  if (!looksLikeUri(item)) {
+    if (item.empty()) why = "no file named";
+    std::error_code error;
+    return item.empty() ? std::string() : fs::absolute(item, error).native();
+  }
+  UriPath uri = pathFromFileUri(item);
+  if (uri.problem == UriPath::None) return uri.path;
+  why = uri.problem == UriPath::NotAFile ? "not a local file" : "not a file URI the player reads";
+  return {};
+}
+
+// Adds what a file or folder holds; returns why it adds nothing, or "".
+std::string addPath(const std::string& path, PathList& entries) {
+  std::error_code error;
+  fs::file_status status = fs::status(path, error);
+  if (!fs::exists(status)) return "no such file";
+  if (fs::is_directory(status)) {
+    addFolder(path, entries);
+    return {};
+  }
+  if (!fs::is_regular_file(status) || !readable(path)) return "not a readable file";
+  if (media_files::isPlaylist(path)) {
+    PlaylistFile playlist = readPlaylistFile(path);
+    if (playlist.read == PlaylistRead::Missing || playlist.read == PlaylistRead::Failed)
+      return "the playlist cannot be read";
+    entries.append(playlist.paths);
+    return {};
+  }
+  if (!media_files::isMedia(path)) return "not a media file or a playlist";
+  entries.push_back(path);
+  return {};
+}
+
+void addItem(const std::string& item, DesktopFiles& files) {
+  std::string why;
+  std::string path = pathOfItem(item, why);
+  if (!path.empty()) why = addPath(path, files.entries);
+  if (!why.empty()) files.refused.push_back(item + ": " + why);
+}
+
+}  // namespace
+
+DesktopFiles expandDesktopItems(const std::vector<std::string>& items) {
+  DesktopFiles files;
+  for (const std::string& item : items) addItem(item, files);
+  return files;
+}
+
+std::vector<std::string> uriListItems(std::string_view text) {
+  std::vector<std::string> items;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && line.front() != '#') items.emplace_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return items;
+}

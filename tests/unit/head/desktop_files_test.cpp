@@ -1,0 +1,195 @@
+// Files from the desktop: what each kind of item adds to the playlist, where
+// the entries go, what plays, and the window's title and place around them.
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "head/desktop_files.h"
+#include "head/media_files.h"
+#include "head/panel_placement.h"
+#include "head/window_title.h"
+#include "head_fixture.h"
+
+namespace {
+
+std::vector<std::string> entriesOf(const PathList& list) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < list.size(); ++i) out.emplace_back(list[i]);
+  return out;
+}
+
+// A folder of media, playlists and other files:
+//   a b.mp3  music/{z.wav, sub/b.MP2, cover.jpg, notes.txt, a.mp3}  list.lst  notes.txt
+//   music/loop -> music (a link back up)
+class DesktopFilesTest : public HeadTest {
+ public:
+  void SetUp() override {
+    HeadTest::SetUp();
+    writeFile(folder + "/cur.lst", "/old/one.mp3\n/old/two.mp3\n");
+    std::filesystem::create_directories(folder + "/music/sub");
+    for (const char* name : {"/a b.mp3", "/notes.txt", "/music/z.wav", "/music/sub/b.MP2",
+                             "/music/cover.jpg", "/music/notes.txt", "/music/a.mp3"}) {
+      writeFile(folder + name, "x");
+    }
+    std::filesystem::create_directory_symlink(folder + "/music", folder + "/music/loop");
+    writeFile(folder + "/list.lst", "/p/first.wav\r\nrelative.mp3\r\n");
+  }
+  std::vector<std::string> entries() { return entriesOf(engine().Paths()); }
+};
+
+struct ItemCase {
+  const char* name;
+  std::vector<std::string> items;      // "@" stands for the test's folder
+  std::vector<std::string> entries;    // likewise
+  std::vector<std::string> refusedAs;  // what each refusal line ends in
+};
+
+std::string inFolder(const std::string& text, const std::string& folder) {
+  std::string out = text;
+  for (size_t at; (at = out.find('@')) != std::string::npos;) out.replace(at, 1, folder);
+  return out;
+}
+
+TEST_F(DesktopFilesTest, EachKindOfItemAddsWhatItHoldsOrIsRefusedWithAReason) {
+  const ItemCase cases[] = {
+      {"path", {"@/a b.mp3"}, {"@/a b.mp3"}, {}},
+      {"uri with escapes", {"file://@/a%20b.mp3"}, {"@/a b.mp3"}, {}},
+      {"localhost uri", {"FILE://localhost@/a%20b.mp3"}, {"@/a b.mp3"}, {}},
+      {"folder: media only, by name, subfolders in place, no link followed",
+       {"@/music"},
+       {"@/music/a.mp3", "@/music/sub/b.MP2", "@/music/z.wav"},
+       {}},
+      {"playlist: its entries as read", {"@/list.lst"}, {"/p/first.wav", "relative.mp3"}, {}},
+      {"not media", {"@/notes.txt"}, {}, {": not a media file or a playlist"}},
+      {"missing", {"@/gone.mp3"}, {}, {": no such file"}},
+      {"other scheme", {"http://example.org/a.mp3"}, {}, {": not a local file"}},
+      {"remote file uri", {"file://elsewhere/a.mp3"}, {}, {": not a file URI the player reads"}},
+      {"order kept, refusals between",
+       {"@/gone.wav", "@/music/z.wav", "sftp://h/x.mp3", "@/a b.mp3"},
+       {"@/music/z.wav", "@/a b.mp3"},
+       {": no such file", ": not a local file"}},
+  };
+  for (const ItemCase& c : cases) {
+    std::vector<std::string> items, expected;
+    for (const std::string& item : c.items) items.push_back(inFolder(item, folder));
+    for (const std::string& entry : c.entries) expected.push_back(inFolder(entry, folder));
+    DesktopFiles files = expandDesktopItems(items);
+    EXPECT_EQ(entriesOf(files.entries), expected) << c.name;
+    ASSERT_EQ(files.refused.size(), c.refusedAs.size()) << c.name;
+    for (size_t i = 0; i < c.refusedAs.size(); ++i) {
+      EXPECT_TRUE(files.refused[i].ends_with(c.refusedAs[i])) << c.name << ": " << files.refused[i];
+    }
+  }
+}
+
+TEST_F(DesktopFilesTest, RelativePathsAreKeptAbsoluteAndUnreadableFilesAreRefused) {
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  DesktopFiles files = expandDesktopItems({"music/z.wav"});
+  std::filesystem::current_path(before);
+  EXPECT_EQ(entriesOf(files.entries), std::vector<std::string>{folder + "/music/z.wav"});
+
+  std::filesystem::permissions(folder + "/a b.mp3", std::filesystem::perms::none);
+  bool asRoot = access((folder + "/a b.mp3").c_str(), R_OK) == 0;  // root reads it anyway
+  files = expandDesktopItems({folder + "/a b.mp3"});
+  if (!asRoot) {
+    EXPECT_EQ(files.refused, std::vector<std::string>{folder + "/a b.mp3: not a readable file"});
+  }
+}
+
+TEST_F(DesktopFilesTest, AddedAtTheEndOrBeforeALineAndTheFirstPlaysOnlyWhenAsked) {
+  create();
+  head->list.setItemIndex(1);
+  head->openDesktopFiles({folder + "/music/z.wav", folder + "/gone.mp3"}, false);
+  EXPECT_EQ(entries(),
+            (std::vector<std::string>{"/old/one.mp3", "/old/two.mp3", folder + "/music/z.wav"}));
+  EXPECT_EQ(head->list.count(), 3);
+  EXPECT_EQ(head->list.itemIndex(), 1);
+  EXPECT_TRUE(device.commands().empty());
+
+  // Before line 1, which is selected and playing: both keep naming their entry.
+  engine().PlayIndex(1);
+  head->openDesktopFiles({folder + "/a b.mp3", folder + "/music/a.mp3"}, false, 1);
+  EXPECT_EQ(entries(),
+            (std::vector<std::string>{"/old/one.mp3", folder + "/a b.mp3", folder + "/music/a.mp3",
+                                      "/old/two.mp3", folder + "/music/z.wav"}));
+  EXPECT_EQ(head->list.itemIndex(), 3);
+  EXPECT_EQ(engine().CurrentIndex, 3);
+  EXPECT_EQ(head->list.line(3), "4. two.mp3");
+
+  device.calls.clear();
+  head->openDesktopFiles({folder + "/notes.txt", folder + "/list.lst"}, true, 99);
+  EXPECT_EQ(entries().size(), 7u);
+  EXPECT_EQ(device.commands().at(1), "Open /p/first.wav");
+  EXPECT_EQ(engine().CurrentIndex, 5);
+  EXPECT_EQ(head->caption, "first.wav - Orvane");
+}
+
+TEST_F(DesktopFilesTest, NothingToAddChangesNothing) {
+  create();
+  head->openDesktopFiles({folder + "/notes.txt", "http://h/a.mp3"}, true, 0);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"/old/one.mp3", "/old/two.mp3"}));
+  EXPECT_TRUE(device.commands().empty());
+  EXPECT_TRUE(platform.boxes.empty());
+}
+
+TEST_F(DesktopFilesTest, TheTitleNamesTheOpenEntryWhilePlayingOrPausedOnly) {
+  create();
+  EXPECT_EQ(head->caption, "Orvane");
+  EXPECT_EQ(head->name(), "HeadForm");
+  head->PlayExecute();
+  EXPECT_EQ(head->caption, "one.mp3 - Orvane");
+  head->StopExecute();
+  EXPECT_EQ(head->caption, "Orvane");
+  head->nextExecute();
+  head->PauseExecute();
+  EXPECT_EQ(head->caption, "two.mp3 - Orvane");
+  EXPECT_EQ(windowTitleFor("/m/dir/"), " - Orvane");
+}
+
+TEST(MediaFiles, TheAddFiltersTypesInEitherCaseAndThePlaylistTypes) {
+  for (const char* name : {"a.mp3", "B.WAV", "c.Mp2", "d.avi", "track01.cda", "/x/.y/e.mp3"})
+    EXPECT_TRUE(media_files::isMedia(name)) << name;
+  for (const char* name : {"a.mp4", "mp3", "a.mp3.txt", "a.lst", "a.m3u8"})
+    EXPECT_FALSE(media_files::isMedia(name)) << name;
+  for (const char* name : {"a.lst", "b.M3U", "c.m3u8", "d.pls", "e.XSPF"})
+    EXPECT_TRUE(media_files::isPlaylist(name)) << name;
+  EXPECT_FALSE(media_files::isPlaylist("a.m3u8.bak"));
+}
+
+TEST(UriList, OneItemALineWithCommentsAndEmptyLinesSkipped) {
+  EXPECT_EQ(uriListItems("# from a file manager\r\nfile:///a%20b.wav\r\n\r\nfile:///c\nhttp://d"),
+            (std::vector<std::string>{"file:///a%20b.wav", "file:///c", "http://d"}));
+  EXPECT_TRUE(uriListItems("\r\n").empty());
+}
+
+struct PlacementCase {
+  const char* name;
+  int top;
+  int movedTo;  // where the window is when the panel closes; -1: where the expand put it
+  int expandedTop;
+  int collapsedTop;
+};
+
+TEST(PanelPlacement, TheOpenPanelStaysInTheWorkAreaAndComesBackDownUnlessMoved) {
+  const forms::Rect area{0, 30, 1920, 1050};  // a panel's strip of 30 at the top
+  const PlacementCase cases[] = {
+      {"fits", 100, -1, 100, 100},
+      {"just fits", 1080 - 567, -1, 1080 - 567, 1080 - 567},
+      {"near the bottom", 600, -1, 1080 - 567, 600},
+      {"moved while open", 600, 200, 1080 - 567, 200},
+      {"below the screen", 1500, -1, 1080 - 567, 1500},
+  };
+  for (const PlacementCase& c : cases) {
+    PanelPlacement placement;
+    EXPECT_EQ(placement.expandedTop(c.top, 567, area), c.expandedTop) << c.name;
+    int at = c.movedTo < 0 ? c.expandedTop : c.movedTo;
+    EXPECT_EQ(placement.collapsedTop(at), c.collapsedTop) << c.name;
+  }
+  PanelPlacement small;  // a work area lower than the window: its top at the area's top
+  EXPECT_EQ(small.expandedTop(300, 567, {0, 30, 800, 500}), 30);
+  EXPECT_EQ(small.collapsedTop(30), 300);
+  EXPECT_EQ(small.collapsedTop(30), 30);  // a second close has no move to undo
+}
+
+}  // namespace
