@@ -83,3 +83,17 @@ void PathList::reserve(size_t entries, size_t bytes) {
   ends_.reserve(entries);
   bytes_.reserve(bytes);
 }
+
+void PathList::rewriteEach(const std::function<size_t(std::string_view, char*)>& rewrite) {
+  size_t written = 0, from = 0, kept = 0;
+  for (size_t i = 0; i < ends_.size(); ++i) {
+    std::string_view entry(bytes_.data() + from, ends_[i] - from);
+    from = ends_[i];
+    size_t length = rewrite(entry, bytes_.data() + written);
+    if (length == kDropEntry) continue;
+    written += length;
+    ends_[kept++] = written;
+  }
+  ends_.resize(kept);
+  bytes_.resize(written);
+}

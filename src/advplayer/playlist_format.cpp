@@ -119,17 +119,49 @@ PathList parsePlaylistText(std::string_view text) {
   return reader.finish();
 }
 
-bool writePlaylistText(const PathList& paths, const std::function<bool(std::string_view)>& write) {
-  constexpr size_t kPiece = 1 << 20;
-  std::string piece;
-  piece.reserve(kPiece);
-  for (size_t i = 0; i < paths.size(); ++i) {
-    if (piece.size() + paths[i].size() + 2 > kPiece && !piece.empty()) {
-      if (!write(piece)) return false;
-      piece.clear();
-    }
-    piece += paths[i];
-    piece += "\r\n";
+namespace {
+
+constexpr size_t kWritePiece = 1 << 20;
+
+// Gathers small writes into pieces of about a megabyte.
+class PieceWriter {
+ public:
+  explicit PieceWriter(const TextSink& write) : write_(write) { piece_.reserve(kWritePiece); }
+  bool makeRoom(size_t bytes) {
+    if (piece_.size() + bytes <= kWritePiece || piece_.empty()) return true;
+    bool taken = write_(piece_);
+    piece_.clear();
+    return taken;
   }
-  return piece.empty() || write(piece);
+  std::string& piece() { return piece_; }
+  bool finish() { return piece_.empty() || write_(piece_); }
+
+ private:
+  const TextSink& write_;
+  std::string piece_;
+};
+
+}  // namespace
+
+bool writePlaylistText(const PathList& paths, const TextSink& write) {
+  PieceWriter out(write);
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (!out.makeRoom(paths[i].size() + 2)) return false;
+    out.piece().append(paths[i]).append("\r\n");
+  }
+  return out.finish();
+}
+
+bool writeM3u8Text(const PathList& paths, const std::string& folder, const TextSink& write) {
+  PieceWriter out(write);
+  out.piece() = "#EXTM3U\n";
+  for (size_t i = 0; i < paths.size(); ++i) {
+    std::string_view path = paths[i];
+    if (path.empty()) continue;
+    bool relative = path[0] != '/';
+    if (!out.makeRoom(path.size() + 1 + (relative ? folder.size() + 1 : 0))) return false;
+    if (relative) out.piece().append(folder).append("/");
+    out.piece().append(path).append("\n");
+  }
+  return out.finish();
 }

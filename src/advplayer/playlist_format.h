@@ -47,6 +47,16 @@ class PlaylistTextReader {
 // Cuts a whole text into entries.
 PathList parsePlaylistText(std::string_view text);
 
+// A text handed on in pieces: a sink takes each piece and says whether it
+// was taken; a text gives all its pieces to a sink, stopping at a refusal.
+using TextSink = std::function<bool(std::string_view)>;
+using PlaylistText = std::function<bool(const TextSink&)>;
+
 // Hands the text of `paths` to `write` in pieces of about a megabyte, so a
 // large playlist needs no buffer of its own size; stops when `write` fails.
-bool writePlaylistText(const PathList& paths, const std::function<bool(std::string_view)>& write);
+bool writePlaylistText(const PathList& paths, const TextSink& write);
+
+// The same entries as an M3U8 playlist, for other players: UTF-8 as the
+// paths are, a header, one absolute path per line ended by LF. Relative
+// entries are taken from `folder`; empty ones, which M3U cannot hold, are left out.
+bool writeM3u8Text(const PathList& paths, const std::string& folder, const TextSink& write);
