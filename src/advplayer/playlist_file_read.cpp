@@ -80,10 +80,10 @@ Entries readEntries(int fd, const std::string& path, size_t size) {
   if (got < 0) return {PlaylistRead::Failed, {}};
   std::string_view first(piece.get(), static_cast<size_t>(got));
   size_t bom = utf8BomLength(first);
-  if (startsAsUtf16(first) || playlistKindOf(path, first.substr(bom)) == PlaylistKind::Xspf) {
+  PlaylistKind kind = playlistKindOf(path, first.substr(bom));
+  if (startsAsUtf16(first) || kind == PlaylistKind::Xspf) {
     return readWhole(fd, path, std::string(first), size);
   }
-  PlaylistKind kind = playlistKindOf(path, first.substr(bom));
   PlaylistTextReader reader(size);
   PlaylistRead read = PlaylistRead::Whole;
   if (!reader.feed(first.substr(bom))) {
