@@ -36,7 +36,8 @@ class PathList {
   // it there and returns its length, never more than the entry's, or
   // `kDropEntry` to drop the entry. One pass, no copy of the list.
   static constexpr size_t kDropEntry = static_cast<size_t>(-1);
-  void rewriteEach(const std::function<size_t(std::string_view entry, char* out)>& rewrite);
+  using Rewrite = std::function<size_t(std::string_view entry, char* out)>;
+  void rewriteEach(const Rewrite& rewrite);
 
   size_t byteSize() const { return bytes_.size(); }  // the paths' bytes, without overhead
   size_t heldBytes() const {                         // the memory the list holds, slack included

@@ -58,7 +58,7 @@ Entries entriesOfText(const std::string& path, std::string_view text, bool ended
   PlaylistRead read = endedAtZero ? PlaylistRead::CutAtZero : PlaylistRead::Whole;
   PlaylistKind kind = playlistKindOf(path, text);
   if (kind == PlaylistKind::Xspf) return {read, xspfEntries(text)};
-  return {read, linesToEntries(kind, parsePlaylistText(text))};
+  return {read, linesToEntries(kind, parsePlaylistText(text, lineRewriteFor(kind)))};
 }
 
 // A UTF-16 file, or an XSPF one, is read whole and then cut into entries.
@@ -84,7 +84,7 @@ Entries readEntries(int fd, const std::string& path, size_t size) {
   if (startsAsUtf16(first) || kind == PlaylistKind::Xspf) {
     return readWhole(fd, path, std::string(first), size);
   }
-  PlaylistTextReader reader(size);
+  PlaylistTextReader reader(size, lineRewriteFor(kind));
   PlaylistRead read = PlaylistRead::Whole;
   if (!reader.feed(first.substr(bom))) {
     read = PlaylistRead::CutAtZero;

@@ -49,7 +49,17 @@ void PlaylistTextReader::reserveFor(size_t bytes, bool textGoesOn) {
   // A text that goes on past this piece most likely fills the file: take its
   // size at once. Only the bytes written are ever touched, so a file that
   // ends early at a 0 costs no memory for the rest.
-  if (textGoesOn && expected_ > wanted) wanted = expected_;
+  // Where lines are dropped or shortened as they are read, the file's size
+  // is scaled by what the first piece kept of its bytes: a list of the size
+  // it will have, not one to be copied smaller at the end.
+  size_t expected = expected_;
+  if (rewrite_) {
+    expected = fed_ == 0 ? 0
+                         : static_cast<size_t>(static_cast<double>(expected_) *
+                                               static_cast<double>(bytes_.size()) /
+                                               static_cast<double>(fed_) * 1.05);
+  }
+  if (textGoesOn && expected > wanted) wanted = expected;
   try {
     bytes_.reserve(wanted);
   } catch (const std::bad_alloc&) {
@@ -91,7 +101,7 @@ bool PlaylistTextReader::feed(std::string_view piece) {
     if (ends_.size() == ends_.capacity()) {
       reserveEntries(fed_ + static_cast<size_t>(lineBreak - piece.data()));
     }
-    ends_.push_back(bytes_.size());
+    endLine();
     p = lineBreak + 1;
     if (*lineBreak == '\r') {
       if (p == end) {
@@ -105,16 +115,27 @@ bool PlaylistTextReader::feed(std::string_view piece) {
   return !endedAtZero_;
 }
 
+void PlaylistTextReader::endLine() {
+  if (rewrite_) {
+    const size_t start = openLineStart();
+    char* line = bytes_.data() + start;
+    size_t length = rewrite_({line, bytes_.size() - start}, line);
+    bytes_.resize(length == PathList::kDropEntry ? start : start + length);
+    if (length == PathList::kDropEntry) return;
+  }
+  ends_.push_back(bytes_.size());
+}
+
 PathList PlaylistTextReader::finish() {
-  if (bytes_.size() > openLineStart()) ends_.push_back(bytes_.size());
+  if (bytes_.size() > openLineStart()) endLine();
   // Storage sized for a file that ended early at a 0 gives its slack back.
   if (bytes_.capacity() - bytes_.size() > bytes_.size() / 8) bytes_.shrink_to_fit();
   if (ends_.capacity() - ends_.size() > ends_.size() / 4) ends_.shrink_to_fit();
   return PathList::adopt(std::move(bytes_), std::move(ends_));
 }
 
-PathList parsePlaylistText(std::string_view text) {
-  PlaylistTextReader reader(text.size());
+PathList parsePlaylistText(std::string_view text, PathList::Rewrite rewrite) {
+  PlaylistTextReader reader(text.size(), std::move(rewrite));
   reader.feed(text);
   return reader.finish();
 }

@@ -94,14 +94,21 @@ bool writeJournal(const std::string& target, const PlaylistText& text, Journal& 
   return false;
 }
 
+// The new text goes over the old bytes, and the file is cut to its length
+// after: blocks the file has are written again rather than freed and found
+// anew, and the journal holds the whole text meanwhile.
 bool applyJournal(Journal& journal, int fd) {
-  return ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 &&
-         copyFileRest(journal.text.get(), fd) && ::fsync(fd) == 0;
+  const off_t start = ::lseek(journal.text.get(), 0, SEEK_CUR);
+  struct stat st;
+  if (start < 0 || ::fstat(journal.text.get(), &st) != 0) return false;
+  return ::lseek(fd, 0, SEEK_SET) == 0 && copyFileRest(journal.text.get(), fd) &&
+         ::ftruncate(fd, st.st_size - start) == 0 && ::fsync(fd) == 0;
 }
 
+// The folder is not flushed: a journal that comes back after a power cut
+// only has its text, which the file already holds, written once more.
 void removeJournal(const Journal& journal) {
   ::unlink(journal.name.c_str());
-  syncFolderOf(journal.name);
 }
 
 FileDescriptor finishInterruptedRewrite(const std::string& target) {

@@ -121,17 +121,12 @@ PlaylistKind playlistKindOf(std::string_view path, std::string_view start) {
   return PlaylistKind::Lst;
 }
 
+PathList::Rewrite lineRewriteFor(PlaylistKind kind) {
+  return kind == PlaylistKind::M3u ? PathList::Rewrite(m3uFileName) : nullptr;
+}
+
 PathList linesToEntries(PlaylistKind kind, PathList lines) {
-  switch (kind) {
-    case PlaylistKind::M3u:
-      lines.rewriteEach(m3uFileName);
-      return lines;
-    case PlaylistKind::Pls:
-      return plsEntries(std::move(lines));
-    case PlaylistKind::Lst:
-    case PlaylistKind::Xspf:
-      break;
-  }
+  if (kind == PlaylistKind::Pls) return plsEntries(std::move(lines));
   return lines;
 }
 

@@ -14,9 +14,13 @@ enum class PlaylistKind { Lst, M3u, Pls, Xspf };
 // `start`: the text's first bytes, after any byte-order mark.
 PlaylistKind playlistKindOf(std::string_view path, std::string_view start);
 
-// The entries of a line-based kind (.lst, M3U, PLS) from the file's lines:
-// M3U drops empty and '#' lines, PLS keeps the FileN= values in the order
-// of N; every line left names a file (playlist_entry.h) or is refused.
+// What each line of a kind read line by line becomes as it is read: an
+// M3U drops empty and '#' lines, and every line left names a file
+// (playlist_entry.h) or is refused. None for the kinds whose lines stay.
+PathList::Rewrite lineRewriteFor(PlaylistKind kind);
+
+// The entries of a line-based kind from the lines `lineRewriteFor` left:
+// PLS keeps the FileN= values, in the order of N.
 PathList linesToEntries(PlaylistKind kind, PathList lines);
 
 // The file names in an XSPF text's <location> elements.
