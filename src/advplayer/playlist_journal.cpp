@@ -76,7 +76,10 @@ bool stillNamed(const std::string& name, int fd) {
 bool writeJournal(const std::string& target, const PlaylistText& text, Journal& journal) {
   for (const std::string& name : journalNames(target)) {
     std::error_code ignored;
-    std::filesystem::create_directories(folderPart(name), ignored);
+    if (std::filesystem::create_directories(folderPart(name), ignored)) {
+      std::filesystem::permissions(folderPart(name), std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::replace, ignored);
+    }
     Temporary temporary = makeTemporary(name, false);
     if (temporary.made == Temporary::Impossible) continue;
     if (temporary.made == Temporary::Failed) return false;

@@ -24,7 +24,7 @@ void THeadForm::FormCreate() {
 void THeadForm::FormClose() {
   if (!Engine) return;
   autosave::makeFolder(autosaveFolder_);  // the user's data folder may not exist yet
-  bool changedMeanwhile = !(FileStamp::ofPath(AutosavePath()) == autosaveAsRead_);
+  bool changedMeanwhile = FileStamp::ofPath(AutosavePath()) != autosaveAsRead_;
   Engine->SavePlaylist(AutosavePath(), autosaveLeftUnread_ || changedMeanwhile);
   Engine.reset();
 }
