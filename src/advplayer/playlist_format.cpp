@@ -101,7 +101,11 @@ bool PlaylistTextReader::feed(std::string_view piece) {
     if (ends_.size() == ends_.capacity()) {
       reserveEntries(fed_ + static_cast<size_t>(lineBreak - piece.data()));
     }
-    endLine();
+    if (rewrite_) {
+      endRewrittenLine();
+    } else {
+      ends_.push_back(bytes_.size());
+    }
     p = lineBreak + 1;
     if (*lineBreak == '\r') {
       if (p == end) {
@@ -115,19 +119,22 @@ bool PlaylistTextReader::feed(std::string_view piece) {
   return !endedAtZero_;
 }
 
-void PlaylistTextReader::endLine() {
-  if (rewrite_) {
-    const size_t start = openLineStart();
-    char* line = bytes_.data() + start;
-    size_t length = rewrite_({line, bytes_.size() - start}, line);
-    bytes_.resize(length == PathList::kDropEntry ? start : start + length);
-    if (length == PathList::kDropEntry) return;
-  }
-  ends_.push_back(bytes_.size());
+void PlaylistTextReader::endRewrittenLine() {
+  const size_t start = openLineStart();
+  char* line = bytes_.data() + start;
+  size_t length = rewrite_({line, bytes_.size() - start}, line);
+  bytes_.resize(length == PathList::kDropEntry ? start : start + length);
+  if (length != PathList::kDropEntry) ends_.push_back(bytes_.size());
 }
 
 PathList PlaylistTextReader::finish() {
-  if (bytes_.size() > openLineStart()) endLine();
+  if (bytes_.size() > openLineStart()) {
+    if (rewrite_) {
+      endRewrittenLine();
+    } else {
+      ends_.push_back(bytes_.size());
+    }
+  }
   // Storage sized for a file that ended early at a 0 gives its slack back.
   if (bytes_.capacity() - bytes_.size() > bytes_.size() / 8) bytes_.shrink_to_fit();
   if (ends_.capacity() - ends_.size() > ends_.size() / 4) ends_.shrink_to_fit();

@@ -37,7 +37,7 @@ class PlaylistTextReader {
  private:
   void reserveFor(size_t bytes, bool textGoesOn);
   void reserveEntries(size_t consumed);
-  void endLine();
+  void endRewrittenLine();
   size_t openLineStart() const { return ends_.empty() ? 0 : ends_.back(); }
 
   size_t expected_;
