@@ -2,8 +2,9 @@
 //
 // Reading takes the file under a shared lock (waiting a moment for a program
 // that holds it to let go), so a file another program is writing is not read
-// half-written. It costs what the lines before the first byte 0 cost: the
-// bytes after it are never read.
+// half-written. A playlist of 8-bit lines costs what the lines before its
+// first byte 0 cost: the bytes after it are never read (a UTF-16 or an XSPF
+// file is read whole, then decoded).
 //
 // The file may be another player's playlist (M3U, M3U8, PLS, XSPF, also in
 // UTF-16): whatever its kind, reading gives the file names it lists, and a
