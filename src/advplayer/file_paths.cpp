@@ -18,6 +18,17 @@ std::string namePart(const std::string& path) {
   return path.substr(path.rfind('/') + 1);
 }
 
+std::string absoluteFolderOf(const std::string& path) {
+  std::string folder = folderPart(path);
+  if (folder.front() != '/') {
+    char here[4096];
+    if (::getcwd(here, sizeof here) == nullptr) return folder;
+    folder = folder == "." ? std::string(here) : std::string(here) + "/" + folder;
+  }
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder == "/" ? "" : folder;
+}
+
 std::string resolveLinks(std::string path) {
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st;

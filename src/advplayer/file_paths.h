@@ -7,6 +7,9 @@
 std::string folderPart(const std::string& path);
 std::string namePart(const std::string& path);
 
+// The folder part made absolute from the working folder, without a trailing '/'.
+std::string absoluteFolderOf(const std::string& path);
+
 // Follows symbolic links to the file a write should reach; "" on a loop.
 std::string resolveLinks(std::string path);
 

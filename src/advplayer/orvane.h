@@ -40,10 +40,11 @@ class Orvane {
   void SetShowNumbers(bool show);
   std::string LineText(int index) const;  // the list box line of entry `index`
 
-  // Playlist files. LoadPlaylist tells how far it could read the file;
-  // SavePlaylist can first keep the old file as a backup, where bytes of it
-  // were never read.
-  PlaylistRead LoadPlaylist(const std::string& path);
+  // Playlist files. LoadPlaylist tells how far it could read the file and
+  // which file it was; SavePlaylist can first keep the old file as a
+  // backup, where bytes of it were never read (it does so by itself over a
+  // file that LoadPlaylist stopped reading at a byte 0).
+  LoadedPlaylist LoadPlaylist(const std::string& path);
   void SavePlaylist(const std::string& path, bool keepOldAsBackup = false);
 
   // Transport.
@@ -75,4 +76,5 @@ class Orvane {
   forms::Label& status_;
   forms::Platform& platform_;
   std::mt19937 random_;
+  std::vector<FileStamp> readInPart_;  // files loaded up to a byte 0 and not saved over since
 };

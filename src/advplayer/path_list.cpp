@@ -99,3 +99,21 @@ void PathList::reserve(size_t entries, size_t bytes) {
   ends_.reserve(entries);
   bytes_.reserve(bytes);
 }
+
+void PathList::rewriteEach(const Rewrite& rewrite) {
+  size_t written = 0, from = 0, kept = 0;
+  for (size_t i = 0; i < ends_.size(); ++i) {
+    std::string_view entry(bytes_.data() + from, ends_[i] - from);
+    from = ends_[i];
+    size_t length = rewrite(entry, bytes_.data() + written);
+    if (length == kDropEntry) continue;
+    written += length;
+    ends_[kept++] = written;
+  }
+  ends_.resize(kept);
+  bytes_.resize(written);
+  // Lines dropped in large numbers (the comments of another player's
+  // playlist) leave slack the list need not hold for its life.
+  if (bytes_.capacity() - bytes_.size() > bytes_.size() / 4) bytes_.shrink_to_fit();
+  if (ends_.capacity() - ends_.size() > ends_.size() / 4) ends_.shrink_to_fit();
+}

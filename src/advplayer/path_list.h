@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -30,6 +31,14 @@ class PathList {
   void erase(size_t index);
   void clear();
   void reserve(size_t entries, size_t bytes);
+
+  // Rewrites every entry where it stands: `rewrite` gets the entry and the
+  // place its new text goes (never past the entry's own first byte), writes
+  // it there and returns its length, never more than the entry's, or
+  // `kDropEntry` to drop the entry. One pass, no copy of the list.
+  static constexpr size_t kDropEntry = static_cast<size_t>(-1);
+  using Rewrite = std::function<size_t(std::string_view entry, char* out)>;
+  void rewriteEach(const Rewrite& rewrite);
 
   size_t byteSize() const { return bytes_.size(); }  // the paths' bytes, without overhead
   size_t heldBytes() const {                         // the memory the list holds, slack included

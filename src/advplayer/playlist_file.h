@@ -2,8 +2,13 @@
 //
 // Reading takes the file under a shared lock (waiting a moment for a program
 // that holds it to let go), so a file another program is writing is not read
-// half-written. It costs what the lines before the first byte 0 cost: the
-// bytes after it are never read.
+// half-written. A playlist of 8-bit lines costs what the lines before its
+// first byte 0 cost: the bytes after it are never read (a UTF-16 or an XSPF
+// file is read whole, then decoded).
+//
+// The file may be another player's playlist (M3U, M3U8, PLS, XSPF, also in
+// UTF-16): whatever its kind, reading gives the file names it lists, and a
+// relative one is taken from the playlist's own folder (playlist_kinds.h).
 //
 // Writing never destroys the file that was there: the text goes to a
 // temporary file beside the target (one name for each target, so a save
@@ -11,11 +16,14 @@
 // over), which is flushed to disk and renamed over the target, and then the
 // folder is flushed. Where no temporary file can be made there (a folder the
 // user may not write, a name too long for one), or the target has other hard
-// links that must stay one file with it, the target is rewritten in place.
+// links that must stay one file with it, the target is rewritten in place,
+// through a journal that a kill cannot cut (playlist_journal.h). A name
+// ending ".m3u8" is written as M3U8, for other players; any other as .lst.
 #pragma once
 
 #include <string>
 
+#include "advplayer/file_stamp.h"
 #include "advplayer/path_list.h"
 
 enum class PlaylistRead {
@@ -33,19 +41,26 @@ inline bool leftBytesUnread(PlaylistRead read) {
 
 struct PlaylistFile {
   PlaylistRead read;
-  PathList paths;  // the entries read; none unless Whole or CutAtZero
+  PathList paths;   // the entries read; none unless Whole or CutAtZero
+  FileStamp stamp;  // the file that was read, when one was opened
 };
 
 PlaylistFile readPlaylistFile(const std::string& path);
 
+// What a load learnt of the file, besides its entries.
+struct LoadedPlaylist {
+  PlaylistRead read;
+  FileStamp stamp;
+};
+
+enum class OldFile {
+  Replace,
+  KeepAsBackup,  // kept as `path.bak` beside it first, replacing an older one
+};
+
 // Replaces the file at `path` (or, for a symbolic link, the file it points
 // at) with `paths`. False when the folder is missing or read-only, the target
-// is read-only or in use, or the disk is full; the old file is then whole,
-// except after a failed rewrite in place, which may leave it cut short.
-bool writePlaylistFile(const std::string& path, const PathList& paths);
-
-// Keeps the file at `path` (through its links) as `path.bak` beside it,
-// replacing an older one, so that a write over `path` loses nothing. True when
-// it is kept or there is none; false, with the file untouched, when it cannot
-// be kept.
-bool keepPlaylistBackup(const std::string& path);
+// is read-only or in use, the disk is full, or the backup asked for cannot be
+// made; the old file is then whole, or its journal is (playlist_journal.h).
+bool writePlaylistFile(const std::string& path, const PathList& paths,
+                       OldFile oldFile = OldFile::Replace);

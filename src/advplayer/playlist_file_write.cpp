@@ -10,41 +10,13 @@
 #include "advplayer/file_lock.h"
 #include "advplayer/file_paths.h"
 #include "advplayer/playlist_file.h"
+#include "advplayer/playlist_file_backup.h"
 #include "advplayer/playlist_file_temporary.h"
+#include "advplayer/playlist_file_write_steps.h"
 #include "advplayer/playlist_format.h"
+#include "advplayer/playlist_journal.h"
 
 namespace {
-
-bool writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t put = ::write(fd, text.data(), text.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    text.remove_prefix(static_cast<size_t>(put));
-  }
-  return true;
-}
-
-// The disk starts on each few megabytes as soon as they are written, so the
-// flush at the end waits for little more than the last of them.
-bool writeAndFlush(int fd, const PathList& paths) {
-  constexpr off_t kFlushStep = 8 << 20;
-  off_t written = 0, started = 0;
-  auto write = [&](std::string_view piece) {
-    if (!writeAll(fd, piece)) return false;
-    written += static_cast<off_t>(piece.size());
-    if (written - started >= kFlushStep) {
-      ::sync_file_range(fd, started, written - started, SYNC_FILE_RANGE_WRITE);
-      started = written;
-    }
-    return true;
-  };
-  try {
-    return writePlaylistText(paths, write) && ::fsync(fd) == 0;
-  } catch (const std::bad_alloc&) {
-    return false;  // no memory for the text's piece: nothing was written
-  }
-}
 
 // The temporary file takes over the old file's owner and permissions.
 void keepAttributes(int fd, const struct stat& old) {
@@ -64,9 +36,9 @@ FileDescriptor openOldTarget(const std::string& target, const struct stat& st) {
 }
 
 bool replaceThroughTemporary(const std::string& target, const struct stat* old,
-                             const PathList& paths, Temporary& temporary) {
+                             const PlaylistText& text, Temporary& temporary) {
   if (old) keepAttributes(temporary.fd.get(), *old);
-  bool written = writeAndFlush(temporary.fd.get(), paths);
+  bool written = writeAndFlush(temporary.fd.get(), text);
   if (!written || ::rename(temporary.name.c_str(), target.c_str()) != 0) {
     ::unlink(temporary.name.c_str());
     return false;
@@ -75,13 +47,17 @@ bool replaceThroughTemporary(const std::string& target, const struct stat* old,
   return syncFolderOf(target) && kept;
 }
 
-// Empties the target and writes the text into it, as the one way left.
-bool rewriteInPlace(FileDescriptor& old, const PathList& paths) {
-  bool written = ::ftruncate(old.get(), 0) == 0 && writeAndFlush(old.get(), paths);
-  return old.close() && written;
+// Empties the target and writes the text into it, as the one way left; the
+// journal holds the new text meanwhile (playlist_journal.h).
+bool rewriteInPlace(const std::string& target, FileDescriptor& old, const PlaylistText& text) {
+  Journal journal;
+  if (!writeJournal(target, text, journal)) return false;
+  if (!applyJournal(journal, old.get())) return false;  // the journal stays, for the next read
+  removeJournal(journal);
+  return old.close();  // our lock ends once the journal is gone
 }
 
-bool writeTarget(const std::string& target, const PathList& paths) {
+bool writeTarget(const std::string& target, const PlaylistText& text, OldFile oldFile) {
   FileDescriptor old;
   struct stat oldStat;
   bool exists = ::stat(target.c_str(), &oldStat) == 0;
@@ -91,29 +67,48 @@ bool writeTarget(const std::string& target, const PathList& paths) {
   } else if (errno != ENOENT) {
     return false;
   }
+  const bool backup = exists && oldFile == OldFile::KeepAsBackup;
 
   // Other hard links would keep the old text under their names: they stay
   // one file with the target only if it is rewritten where it is.
   if (!exists || oldStat.st_nlink == 1) {
     Temporary temporary = makeTemporary(target, exists);
     if (temporary.made == Temporary::Made) {
-      bool replaced =
-          replaceThroughTemporary(target, exists ? &oldStat : nullptr, paths, temporary);
+      if (backup && !keepBackupBeside(target, BackupBy::Link)) {
+        ::unlink(temporary.name.c_str());
+        return false;
+      }
+      bool replaced = replaceThroughTemporary(target, exists ? &oldStat : nullptr, text, temporary);
       if (replaced) removeOldLeftovers(target);
       return replaced;
     }
     if (temporary.made == Temporary::Failed || !exists) return false;
   }
-  return rewriteInPlace(old, paths);
+  if (backup && !keepBackupBeside(target, BackupBy::Copy)) return false;
+  return rewriteInPlace(target, old, text);
+}
+
+bool endsWithM3u8(const std::string& path) {
+  if (path.size() < 5) return false;
+  std::string end = path.substr(path.size() - 5);
+  for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return end == ".m3u8";
 }
 
 }  // namespace
 
-bool writePlaylistFile(const std::string& path, const PathList& paths) {
+bool writePlaylistFile(const std::string& path, const PathList& paths, OldFile oldFile) {
   std::string target = resolveLinks(path);
   if (target.empty() || target.back() == '/') return false;
   try {
-    return writeTarget(target, paths);
+    if (endsWithM3u8(path)) {
+      const std::string folder = absoluteFolderOf("./");
+      return writeTarget(
+          target, [&](const TextSink& sink) { return writeM3u8Text(paths, folder, sink); },
+          oldFile);
+    }
+    return writeTarget(
+        target, [&](const TextSink& sink) { return writePlaylistText(paths, sink); }, oldFile);
   } catch (const std::bad_alloc&) {
     return false;  // a name could not be made: nothing was touched
   }

@@ -49,7 +49,17 @@ void PlaylistTextReader::reserveFor(size_t bytes, bool textGoesOn) {
   // A text that goes on past this piece most likely fills the file: take its
   // size at once. Only the bytes written are ever touched, so a file that
   // ends early at a 0 costs no memory for the rest.
-  if (textGoesOn && expected_ > wanted) wanted = expected_;
+  // Where lines are dropped or shortened as they are read, the file's size
+  // is scaled by what the first piece kept of its bytes: a list of the size
+  // it will have, not one to be copied smaller at the end.
+  size_t expected = expected_;
+  if (rewrite_) {
+    expected = fed_ == 0 ? 0
+                         : static_cast<size_t>(static_cast<double>(expected_) *
+                                               static_cast<double>(bytes_.size()) /
+                                               static_cast<double>(fed_) * 1.05);
+  }
+  if (textGoesOn && expected > wanted) wanted = expected;
   try {
     bytes_.reserve(wanted);
   } catch (const std::bad_alloc&) {
@@ -91,7 +101,11 @@ bool PlaylistTextReader::feed(std::string_view piece) {
     if (ends_.size() == ends_.capacity()) {
       reserveEntries(fed_ + static_cast<size_t>(lineBreak - piece.data()));
     }
-    ends_.push_back(bytes_.size());
+    if (rewrite_) {
+      endRewrittenLine();
+    } else {
+      ends_.push_back(bytes_.size());
+    }
     p = lineBreak + 1;
     if (*lineBreak == '\r') {
       if (p == end) {
@@ -105,31 +119,77 @@ bool PlaylistTextReader::feed(std::string_view piece) {
   return !endedAtZero_;
 }
 
+void PlaylistTextReader::endRewrittenLine() {
+  const size_t start = openLineStart();
+  char* line = bytes_.data() + start;
+  size_t length = rewrite_({line, bytes_.size() - start}, line);
+  bytes_.resize(length == PathList::kDropEntry ? start : start + length);
+  if (length != PathList::kDropEntry) ends_.push_back(bytes_.size());
+}
+
 PathList PlaylistTextReader::finish() {
-  if (bytes_.size() > openLineStart()) ends_.push_back(bytes_.size());
+  if (bytes_.size() > openLineStart()) {
+    if (rewrite_) {
+      endRewrittenLine();
+    } else {
+      ends_.push_back(bytes_.size());
+    }
+  }
   // Storage sized for a file that ended early at a 0 gives its slack back.
   if (bytes_.capacity() - bytes_.size() > bytes_.size() / 8) bytes_.shrink_to_fit();
   if (ends_.capacity() - ends_.size() > ends_.size() / 4) ends_.shrink_to_fit();
   return PathList::adopt(std::move(bytes_), std::move(ends_));
 }
 
-PathList parsePlaylistText(std::string_view text) {
-  PlaylistTextReader reader(text.size());
+PathList parsePlaylistText(std::string_view text, PathList::Rewrite rewrite) {
+  PlaylistTextReader reader(text.size(), std::move(rewrite));
   reader.feed(text);
   return reader.finish();
 }
 
-bool writePlaylistText(const PathList& paths, const std::function<bool(std::string_view)>& write) {
-  constexpr size_t kPiece = 1 << 20;
-  std::string piece;
-  piece.reserve(kPiece);
-  for (size_t i = 0; i < paths.size(); ++i) {
-    if (piece.size() + paths[i].size() + 2 > kPiece && !piece.empty()) {
-      if (!write(piece)) return false;
-      piece.clear();
-    }
-    piece += paths[i];
-    piece += "\r\n";
+namespace {
+
+constexpr size_t kWritePiece = 1 << 20;
+
+// Gathers small writes into pieces of about a megabyte.
+class PieceWriter {
+ public:
+  explicit PieceWriter(const TextSink& write) : write_(write) { piece_.reserve(kWritePiece); }
+  bool makeRoom(size_t bytes) {
+    if (piece_.size() + bytes <= kWritePiece || piece_.empty()) return true;
+    bool taken = write_(piece_);
+    piece_.clear();
+    return taken;
   }
-  return piece.empty() || write(piece);
+  std::string& piece() { return piece_; }
+  bool finish() { return piece_.empty() || write_(piece_); }
+
+ private:
+  const TextSink& write_;
+  std::string piece_;
+};
+
+}  // namespace
+
+bool writePlaylistText(const PathList& paths, const TextSink& write) {
+  PieceWriter out(write);
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (!out.makeRoom(paths[i].size() + 2)) return false;
+    out.piece().append(paths[i]).append("\r\n");
+  }
+  return out.finish();
+}
+
+bool writeM3u8Text(const PathList& paths, const std::string& folder, const TextSink& write) {
+  PieceWriter out(write);
+  out.piece() = "#EXTM3U\n";
+  for (size_t i = 0; i < paths.size(); ++i) {
+    std::string_view path = paths[i];
+    if (path.empty()) continue;
+    bool relative = path[0] != '/';
+    if (!out.makeRoom(path.size() + 1 + (relative ? folder.size() + 1 : 0))) return false;
+    if (relative) out.piece().append(folder).append("/");
+    out.piece().append(path).append("\n");
+  }
+  return out.finish();
 }

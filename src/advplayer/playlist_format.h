@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "advplayer/path_list.h"
@@ -23,7 +24,10 @@ class PlaylistTextReader {
  public:
   // `expectedBytes` (the file's size) sizes the storage once, when the text
   // is known to go on past its first piece.
-  explicit PlaylistTextReader(size_t expectedBytes = 0) : expected_(expectedBytes) {}
+  // `rewrite` turns each line into its entry as the line ends (see
+  // PathList::rewriteEach), so lines it drops never pile up in memory.
+  explicit PlaylistTextReader(size_t expectedBytes = 0, PathList::Rewrite rewrite = nullptr)
+      : expected_(expectedBytes), rewrite_(std::move(rewrite)) {}
 
   // False once a byte 0 has ended the text: the rest need not be read.
   bool feed(std::string_view piece);
@@ -33,9 +37,11 @@ class PlaylistTextReader {
  private:
   void reserveFor(size_t bytes, bool textGoesOn);
   void reserveEntries(size_t consumed);
+  void endRewrittenLine();
   size_t openLineStart() const { return ends_.empty() ? 0 : ends_.back(); }
 
   size_t expected_;
+  PathList::Rewrite rewrite_;
   std::string bytes_;
   std::vector<size_t> ends_;
   size_t fed_ = 0;  // the bytes of the pieces before this one
@@ -45,8 +51,18 @@ class PlaylistTextReader {
 };
 
 // Cuts a whole text into entries.
-PathList parsePlaylistText(std::string_view text);
+PathList parsePlaylistText(std::string_view text, PathList::Rewrite rewrite = nullptr);
+
+// A text handed on in pieces: a sink takes each piece and says whether it
+// was taken; a text gives all its pieces to a sink, stopping at a refusal.
+using TextSink = std::function<bool(std::string_view)>;
+using PlaylistText = std::function<bool(const TextSink&)>;
 
 // Hands the text of `paths` to `write` in pieces of about a megabyte, so a
 // large playlist needs no buffer of its own size; stops when `write` fails.
-bool writePlaylistText(const PathList& paths, const std::function<bool(std::string_view)>& write);
+bool writePlaylistText(const PathList& paths, const TextSink& write);
+
+// The same entries as an M3U8 playlist, for other players: UTF-8 as the
+// paths are, a header, one absolute path per line ended by LF. Relative
+// entries are taken from `folder`; empty ones, which M3U cannot hold, are left out.
+bool writeM3u8Text(const PathList& paths, const std::string& folder, const TextSink& write);

@@ -1,18 +1,28 @@
+#include <algorithm>
+
 #include "advplayer/orvane.h"
 #include "advplayer/playlist_file.h"
 
-PlaylistRead Orvane::LoadPlaylist(const std::string& path) {
+LoadedPlaylist Orvane::LoadPlaylist(const std::string& path) {
   PlaylistFile file = readPlaylistFile(path);
   if (file.read == PlaylistRead::Missing || file.read == PlaylistRead::Failed) {
     platform_.errorBox("Error reading playlist");
   }
+  if (file.read == PlaylistRead::CutAtZero) readInPart_.push_back(file.stamp);
   AddFiles(std::move(file.paths));
-  return file.read;
+  return {file.read, file.stamp};
 }
 
+// A file that Load read only in part keeps what was not read as NAME.bak
+// when the list is saved over it; the file saved then holds all the list.
 void Orvane::SavePlaylist(const std::string& path, bool keepOldAsBackup) {
-  bool kept = !keepOldAsBackup || keepPlaylistBackup(path);
-  if (!kept || !writePlaylistFile(path, Paths_)) {
+  const FileStamp target = FileStamp::ofPath(path);
+  auto readInPart = std::find_if(readInPart_.begin(), readInPart_.end(),
+                                 [&](const FileStamp& read) { return read.sameFileAs(target); });
+  bool backup = keepOldAsBackup || readInPart != readInPart_.end();
+  if (!writePlaylistFile(path, Paths_, backup ? OldFile::KeepAsBackup : OldFile::Replace)) {
     platform_.showMessage("Не могу сохранить плейлист " + path);
+  } else if (readInPart != readInPart_.end()) {
+    readInPart_.erase(readInPart);
   }
 }

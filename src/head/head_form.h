@@ -188,6 +188,7 @@ class THeadForm : public forms::Form {
   std::string autosaveReadFolder_;   // where the start reads it: the same but for a read-only copy
   bool following_ = false;           // the grip is dragging the window
   bool autosaveLeftUnread_ = false;  // the start did not read all of cur.lst
+  FileStamp autosaveAsRead_;        // cur.lst as the start found it, to see another's save
   int32_t shownVolumeLevel_ = -1;
   bool volumeTickPending_ = false;  // the knob has a volume to show at the next tick
   PanelPlacement panelPlacement_;

@@ -16,15 +16,25 @@ void THeadForm::FormCreate() {
     }
   };
   ChooseVolumeDevice();
-  autosaveLeftUnread_ = leftBytesUnread(Engine->LoadPlaylist(autosaveReadFolder_ + "cur.lst"));
+  // A read-only copy reads the list beside it while the data folder has none;
+  // the close then compares with the data folder's cur.lst as it stood here.
+  const std::string readPath = autosaveReadFolder_ + "cur.lst";
+  LoadedPlaylist autosave = Engine->LoadPlaylist(readPath);
+  autosaveLeftUnread_ = leftBytesUnread(autosave.read);
+  autosaveAsRead_ =
+      readPath == AutosavePath() ? autosave.stamp : FileStamp::ofPath(AutosavePath());
 }
 
 // What the start could not read of the autosave (it was locked, unreadable,
 // too large, or ended at a byte 0) is kept as cur.lst.bak before the list is
-// written over it.
+// written over it; so is a cur.lst that another player or program wrote
+// since the start read it. The two lists are not merged: nothing tells an
+// entry the other one removed from one this player never saw, and the
+// other's file, kept whole, can be loaded again.
 void THeadForm::FormClose() {
   if (!Engine) return;
   autosave::makeFolder(autosaveFolder_);  // the user's data folder may not exist yet
-  Engine->SavePlaylist(AutosavePath(), autosaveLeftUnread_);
+  bool changedMeanwhile = FileStamp::ofPath(AutosavePath()) != autosaveAsRead_;
+  Engine->SavePlaylist(AutosavePath(), autosaveLeftUnread_ || changedMeanwhile);
   Engine.reset();
 }

@@ -12,7 +12,7 @@ void THeadForm::additemsExecute() {
 void THeadForm::loadlistExecute() {
   Open.title = "Открытие файла плейлиста";
   Open.multiSelect = false;
-  Open.filter = "Playlist|*.lst";
+  Open.filter = "Playlist|*.lst;*.m3u;*.m3u8;*.pls;*.xspf";
   if (!platform_.execute(Open)) return;
   Engine->ClearPlaylist();
   Engine->LoadPlaylist(Open.fileName);

@@ -1,7 +1,10 @@
 """cur.lst on a real file system, as users and other programs treat it: locked
 by another program, unreadable, cut at a 0 byte, huge and sparse, written by a
-user who may not write its folder, and saves killed half-way. Nothing the
-player could not read is ever written over: the close keeps it as cur.lst.bak."""
+user who may not write its folder, rewritten by a second player, and saves
+killed half-way. Nothing the player could not read, and nothing another player
+wrote since the start, is ever written over: the close keeps it as
+cur.lst.bak. A close killed at any moment leaves every entry for the next
+start, however cur.lst has to be written."""
 
 import fcntl
 import os
@@ -37,7 +40,7 @@ class FolderPlayer(Player):
     """A player started in a given folder, which outlives it (for a second
     start on the same cur.lst), optionally as the user nobody."""
 
-    def __init__(self, folder, as_nobody=False):
+    def __init__(self, folder, as_nobody=False, home=None, args=()):
         self.folder = folder
         self.binary = os.path.join(folder, "orvane")
         if not os.path.exists(self.binary):
@@ -45,19 +48,27 @@ class FolderPlayer(Player):
         env = dict(os.environ)
         if as_nobody:
             # nobody reaches the X server, but not root's sound server or home.
-            home = tempfile.mkdtemp(prefix="orvane-nobody-")
-            os.chown(home, NOBODY, NOBODY)
+            if home is None:
+                home = tempfile.mkdtemp(prefix="orvane-nobody-")
+                os.chown(home, NOBODY, NOBODY)
             env["HOME"] = home
             for name in ("XDG_RUNTIME_DIR", "PULSE_RUNTIME_PATH"):
                 env.pop(name, None)
         self.log = open(os.path.join(folder, "player.log"), "ab")
-        self.process = subprocess.Popen((AS_NOBODY if as_nobody else []) + [self.binary],
+        self.process = subprocess.Popen((AS_NOBODY if as_nobody else []) + [self.binary, *args],
                                         cwd="/", stdout=self.log, stderr=subprocess.STDOUT,
                                         env=env)
         self.window = None
 
     def path(self, name):
         return os.path.join(self.folder, name)
+
+    def stop(self):
+        """Ends the player, leaving its folder to the test: other players use it too."""
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGKILL)
+            self.process.wait()
+        self.log.close()
 
     def read(self, name):
         with open(self.path(name), "rb") as f:
@@ -96,8 +107,8 @@ class PlaylistFilesTest(PlayerTest):
                 os.chmod(path, mode)
         return folder
 
-    def start_in(self, folder, as_nobody=False):
-        player = FolderPlayer(folder, as_nobody)
+    def start_in(self, folder, as_nobody=False, home=None, args=()):
+        player = FolderPlayer(folder, as_nobody, home, args)
         self.players.append(player)
         return player
 
@@ -226,6 +237,84 @@ class PlaylistFilesTest(PlayerTest):
         self.assertEqual(player.temporary_files(), [])
         self.assertEqual(player.read("cur.lst"), entries)
 
+    def test_two_players_from_one_folder_each_keep_what_the_other_wrote(self):
+        entries = b"/music/one.mp3\r\n/music/two.mp3\r\n/music/three.mp3\r\n"
+        folder = self.folder(entries)
+        first = self.start_in(folder, args=["--new-instance"])
+        first.wait_main()
+        first.click("plsh")
+        wait_for(lambda: first.height() == 567, what="the playlist panel open")
+        first.click_at(*first.list_line(0))
+        first.click("delbut")
+        wait_for(lambda: not first.line_drawn(2), what="the first entry deleted")
+        # The second reads cur.lst before the first has saved its change.
+        second = self.start_in(folder, args=["--new-instance"])
+        second.wait_main()
+        first.process.send_signal(signal.SIGTERM)  # the second's window lies over the first's
+        self.assertEqual(first.wait_exit(), 0)
+        theirs = b"/music/two.mp3\r\n/music/three.mp3\r\n"
+        self.assertEqual(first.read("cur.lst"), theirs)
+        self.assertFalse(os.path.exists(first.path("cur.lst.bak")))
+        self.assertEqual(second.close(), 0)
+        self.assertEqual(second.read("cur.lst"), entries)
+        self.assertEqual(second.read("cur.lst.bak"), theirs, "the first player's list was lost")
+
+    def test_a_close_killed_at_any_moment_leaves_every_entry_for_the_next_start(self):
+        entries = million_entries()
+        shorter = entries[entries.index(b"\n") + 1:]  # the list once its first entry is deleted
+        nobody_home = tempfile.mkdtemp(prefix="orvane-nobody-")
+        self.addCleanup(shutil.rmtree, nobody_home, ignore_errors=True)
+        os.chown(nobody_home, NOBODY, NOBODY)
+        expected_names = {"cur.lst", "cur.lst.bak", "other-name.lst", "orvane", "player.log",
+                          "orvane-gstreamer.so", "orvane-pulseaudio.so"}
+
+        def hard_linked():
+            folder = self.folder(entries)
+            os.link(os.path.join(folder, "cur.lst"), os.path.join(folder, "other-name.lst"))
+            return folder, entries
+        def unwritable_folder():
+            return self.folder(entries, owner=NOBODY, mode=0o644), entries
+        def kept_as_backup():
+            return self.folder(entries + b"\x00unread"), entries + b"\x00unread"
+        setups = {"rewritten in place: another hard link": (hard_linked, False),
+                  "rewritten in place: a folder nobody may not write": (unwritable_folder, True),
+                  "the unread file kept as cur.lst.bak": (kept_as_backup, False)}
+        for name, (prepare, as_nobody) in setups.items():
+            cut_short = 0
+            for delay in (0.0, 0.2, 0.5, 1.0, 2.0):
+                with self.subTest(name, killed_after=delay):
+                    folder, original = prepare()
+                    player = FolderPlayer(folder, as_nobody, nobody_home)
+                    player.wait_main()
+                    player.click("plsh")
+                    wait_for(lambda: player.height() == 567, what="the playlist panel open")
+                    player.click_at(*player.list_line(0))
+                    player.click("delbut")
+                    time.sleep(0.5)
+                    player.process.send_signal(signal.SIGTERM)  # closes the window: the save begins
+                    time.sleep(delay)
+                    player.process.kill()
+                    player.process.wait()
+                    player.log.close()
+                    journals = os.path.join(nobody_home, ".local/share/orvane")
+                    left = set(os.listdir(folder)) - expected_names
+                    left |= set(os.listdir(journals)) if os.path.isdir(journals) else set()
+                    if player.process.returncode == -signal.SIGKILL and (left or (
+                            os.path.exists(player.path("cur.lst.bak")) and
+                            player.read("cur.lst") == original)):
+                        cut_short += 1
+                    # The next start shows all of the old list or the new one: its close
+                    # writes what it shows.
+                    after = self.start_in(folder, as_nobody, nobody_home)
+                    after.wait_main()
+                    self.assertEqual(after.close(), 0)
+                    self.assertIn(after.read("cur.lst"), (entries, shorter))
+                    if os.path.exists(player.path("cur.lst.bak")):
+                        self.assertEqual(player.read("cur.lst.bak"), original)
+                    if os.path.exists(player.path("other-name.lst")):
+                        self.assertEqual(os.stat(player.path("other-name.lst")).st_ino,
+                                         os.stat(player.path("cur.lst")).st_ino)
+            self.assertGreater(cut_short, 0, f"{name}: no kill landed before the save ended")
 
 if __name__ == "__main__":
     unittest.main()

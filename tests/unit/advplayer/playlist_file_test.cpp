@@ -121,7 +121,15 @@ void makeOld(const std::string& path) {
 
 class PlaylistFileTest : public EngineTest {
  protected:
-  void SetUp() override { engine.AddFiles(Lines{"/m/a.mp3"}); }
+  // A save in place keeps its journal in the user's data folder where it
+  // cannot lie beside the file: here a folder of the test's own, which the
+  // ordinary user may write too.
+  void SetUp() override {
+    engine.AddFiles(Lines{"/m/a.mp3"});
+    chmod(dataFolder.path().c_str(), 01777);
+    setenv("XDG_DATA_HOME", dataFolder.path().c_str(), 1);
+  }
+  void TearDown() override { unsetenv("XDG_DATA_HOME"); }
 
   void expectReadError() {
     EXPECT_EQ(
@@ -136,6 +144,7 @@ class PlaylistFileTest : public EngineTest {
   }
 
   TempDir dir;
+  TempDir dataFolder;
 };
 
 TEST_F(PlaylistFileTest, LoadAppendsTheEntriesAndRedrawsTheList) {
@@ -242,8 +251,8 @@ TEST_F(PlaylistFileTest, AHugeSparseFileCostsOnlyTheLinesBeforeItsFirstZero) {
       {"all zero", "", {}},
       {"lines, then a hole", "/x/a.mp3\r\n/x/b.mp3\r\n", {"/x/a.mp3", "/x/b.mp3"}},
       {"a megabyte of lines, then a hole",
-       std::string(1 << 20, 'x') + "\n/x/c.mp3",
-       {std::string(1 << 20, 'x'), "/x/c.mp3"}},
+       "/" + std::string(1 << 20, 'x') + "\n/x/c.mp3",
+       {"/" + std::string(1 << 20, 'x'), "/x/c.mp3"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

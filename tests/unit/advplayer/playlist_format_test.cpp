@@ -36,7 +36,9 @@ const ReadCase kReadCases[] = {
     {"zero after a cr", "a\r\0\nb"s, {"a"}},
     {"zero first", "\0a\r\n"s, {}},
     {"no trimming", " a \t\r\n;b\r\n", {" a \t", ";b"}},
-    {"binary junk", "\xff\xfe\x01\x7f\x1b\r\n\x80\t\xc3"s, {"\xff\xfe\x01\x7f\x1b", "\x80\t\xc3"}},
+    {"binary junk",
+     "/\xff\xfe\x01\x7f\x1b\r\n\x80\t\xc3"s,
+     {"/\xff\xfe\x01\x7f\x1b", "\x80\t\xc3"}},
     {"lines longer than a block of sixteen",
      "/a/rather/long/folder/name/1.mp3\r\n/a/rather/long/folder/name/2.mp3\n"
      "/a/rather/long/folder/name/3.mp3",
@@ -55,7 +57,12 @@ TEST(PlaylistFormat, ReadingCutsLinesAtCrLfAndCrLfAndStopsAtZero) {
     writeBytes(dir / "in.lst", c.bytes);
     PlaylistFile read = readPlaylistFile(dir / "in.lst");
     EXPECT_EQ(read.read, hasZero(c.bytes) ? PlaylistRead::CutAtZero : PlaylistRead::Whole);
-    EXPECT_EQ(entriesOf(read.paths), c.entries);
+    // A relative line is a name in the playlist's own folder.
+    Entries expected = c.entries;
+    for (std::string& entry : expected) {
+      if (!entry.empty() && entry[0] != '/') entry = dir / entry;
+    }
+    EXPECT_EQ(entriesOf(read.paths), expected);
   }
 }
 

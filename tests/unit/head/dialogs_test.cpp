@@ -38,7 +38,7 @@ TEST_F(Dialogs, LoadSeesAddsFirstChoiceAndReplacesThePlaylist) {
   head->loadlistExecute();
   const forms::OpenDialog& shown = platform.openShown.back();
   EXPECT_EQ(shown.title, "Открытие файла плейлиста");
-  EXPECT_EQ(shown.filter, "Playlist|*.lst");
+  EXPECT_EQ(shown.filter, "Playlist|*.lst;*.m3u;*.m3u8;*.pls;*.xspf");
   EXPECT_FALSE(shown.multiSelect);
   EXPECT_EQ(shown.fileName, "/m/first.mp3");
   EXPECT_EQ(lines(), (std::vector<std::string>{"1. x.wav", "2. y.wav"}));

@@ -53,6 +53,28 @@ TEST_F(HeadTest, WhatTheStartCouldNotReadIsKeptAsABackupAtClose) {
   }
 }
 
+// Two players from one folder: the one that closes last keeps the other's
+// list as cur.lst.bak instead of writing over it unseen.
+TEST_F(HeadTest, ACloseKeepsTheListAnotherPlayerSavedMeanwhileAsABackup) {
+  struct Case {
+    const char* name;
+    bool existsAtStart;
+  } cases[] = {{"over a list read at the start", true}, {"where the start found none", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(folder + "/cur.lst.bak");
+    std::filesystem::remove(folder + "/cur.lst");
+    if (c.existsAtStart) writeFile(folder + "/cur.lst", "/a.mp3\r\n");
+    create();
+    engine().AddFiles(std::vector<std::string>{"/mine.mp3"});
+    writeFile(folder + "/cur.lst", "/a.mp3\r\n/theirs.mp3\r\n");  // the other player's close
+    head->close();
+    EXPECT_EQ(readFile(folder + "/cur.lst.bak"), "/a.mp3\r\n/theirs.mp3\r\n");
+    EXPECT_EQ(readFile(folder + "/cur.lst"),
+              c.existsAtStart ? "/a.mp3\r\n/mine.mp3\r\n" : "/mine.mp3\r\n");
+  }
+}
+
 TEST_F(HeadTest, TheAutosaveLivesBesideTheExecutableNotInTheWorkingFolder) {
   writeFile(folder + "/cur.lst", "/x.mp3");
   auto previous = std::filesystem::current_path();
