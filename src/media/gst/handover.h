@@ -20,6 +20,8 @@
 #include <mutex>
 #include <string>
 
+#include "media/gst/next_file_probe.h"
+
 typedef struct _GstElement GstElement;
 typedef struct _GstPad GstPad;
 typedef struct _GstPadProbeInfo GstPadProbeInfo;
@@ -41,12 +43,16 @@ class Handover {
   Handover(const Handover&) = delete;
   Handover& operator=(const Handover&) = delete;
 
-  void expect();                  // a file opened: what follows it is not known yet
-  void prepare(std::string uri);  // empty: nothing follows
+  // A file opened: what follows it is not known yet.
+  void expect();
+  // What follows, for the answer of a try started with this ticket; an
+  // answer for an older ticket (an older file, an older question) is dropped.
+  uint64_t nextTicket();
+  void prepare(uint64_t ticket, PreparedFile next);  // an empty uri: nothing follows
   // Before a seek or a pause: the answer would come too late for this file,
   // and a playbin waiting for it would keep the seek waiting.
   void answerNone();
-  std::string preparedUri() const;
+  PreparedFile prepared() const;
   // After preroll: watches this sink's pad (an audio-only file), or none.
   void watch(GstElement* soundSink);
   State state() const;
@@ -75,7 +81,8 @@ class Handover {
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;
-  std::string uri_;
+  PreparedFile next_;
+  uint64_t ticket_ = 0;
   State state_ = State::Idle;
   bool dropping_ = false;
   bool answered_ = false;  // prepare was called since the file opened

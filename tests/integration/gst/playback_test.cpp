@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Media, PlaysToTheEnd,
                                            Medium{"mp2", testmedia::mp2, 500, 80},
                                            Medium{"avi", testmedia::avi, 520, 30},
                                            Medium{"cut_mp3", testmedia::cutMp3, 600, 100}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // The timer reads the position twenty times a second; between the sink's
 // answers the device moves the last one on by the time gone since.

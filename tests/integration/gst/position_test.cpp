@@ -38,7 +38,9 @@ TEST_F(DeviceTest, OverSeveralReadingsThePositionKeepsPaceWithTheClock) {
     const int64_t elapsed = msSince(start);
     ASSERT_GE(position, previous) << "at " << elapsed << " ms";
     ASSERT_LE(position, elapsed + 5) << "ahead of the clock";
-    if (elapsed > 300) ASSERT_GE(position, elapsed - 150) << "behind the clock";
+    if (elapsed > 300) {
+      ASSERT_GE(position, elapsed - 150) << "behind the clock";
+    }
     previous = position;
   }
 }

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AfterTheEnd{"AStop", testmedia::wav, nullptr, 1200},
                       AfterTheEnd{"APreparedFileThatIsMissing", missing, missing, 0},
                       AfterTheEnd{"APreparedFileThatCannotPlay", undecodable, undecodable, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A short file is read to its end as it prerolls, so the playbin holds the
 // prepared one from then on: a seek near the end, a pause and a play still

@@ -237,4 +237,4 @@ INSTANTIATE_TEST_SUITE_P(Device, WholeEntries,
                                            Case{"WavReopened", false, false},
                                            Case{"Mp3Prepared", true, true},
                                            Case{"Mp3Reopened", true, false}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& testCase) { return testCase.param.name; });
