@@ -34,6 +34,9 @@ void GstMediaDevice::DevicePlay() {
     file_.stage = OpenFile::Stage::Open;
     bus_->advance(false);
     handover_->release();
+    // Its start has passed the sink: the playbin now answers for it, as it
+    // does for a file opened afresh.
+    if (auto length = queryLengthMs(playbin_); length > 0) file_.length = *length;
     position_->restart();
     file_.mode = ModePlaying;
     return;
