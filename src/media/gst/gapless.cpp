@@ -30,8 +30,8 @@ void GstMediaDevice::settleHandover() {
   auto state = handover_->state();
   if (state == Handover::State::Idle) return;
   std::string uri = file_.uri;
-  if (file_.stage ==
-      OpenFile::Stage::Adopted) {  // the prepared file, opened, never played: from its start
+  // The prepared file, opened, never played: from its start.
+  if (file_.stage == OpenFile::Stage::Adopted) {
     closePipeline();
     openUri(uri);
     return;

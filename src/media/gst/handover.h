@@ -1,13 +1,14 @@
 // One playbin going from an entry to the one prepared after it with no gap.
 //
 // When the playbin has read the whole of an audio-only entry it asks for the
-// next file (about-to-finish); the prepared one is given then, and the
-// playbin decodes it on while the sound server still plays the entry's last
-// tenth of a second. Its start is held at the sound sink's pad, and the
-// device is told: the entry is over as far as the engine can tell. If the
-// engine then opens and plays that same file, the start is let through and
-// meets the entry's last sample; anything else drops it and the device
-// opens as ever.
+// next file (about-to-finish); the prepared one is given then, if it is
+// still the file that was tried (NextFileProbe), and the playbin decodes it
+// on while the sound server still plays the entry's last tenth of a second.
+// Its start is held at the sound sink's pad, and the device is told: the
+// entry is over as far as the engine can tell. If the engine then opens and
+// plays that same file, still unchanged, the start is let through and meets
+// the entry's last sample; anything else drops it and the device opens as
+// ever.
 //
 // The hold runs on the streaming thread; everything else on the
 // user-interface thread, which never blocks GStreamer while holding the lock.

@@ -61,15 +61,22 @@ NextFileProbe::NextFileProbe(Deliver deliver, std::chrono::milliseconds bound)
 }
 
 NextFileProbe::~NextFileProbe() {
-  std::lock_guard lock(shared_->mutex);
+  std::unique_lock lock(shared_->mutex);
   shared_->deliver = nullptr;
+  shared_->ended.wait_for(lock, bound_, [this] { return shared_->running == 0; });
 }
 
 void NextFileProbe::start(uint64_t ticket, std::string fileName) {
+  {
+    std::lock_guard lock(shared_->mutex);
+    ++shared_->running;
+  }
   std::thread([shared = shared_, bound = bound_, ticket, fileName = std::move(fileName)] {
-    PreparedFile tried = fileName.empty() ? PreparedFile{} : tryFile(fileName, bound);
+    PreparedFile tried = tryFile(fileName, bound);
     std::lock_guard lock(shared->mutex);
     if (shared->deliver) shared->deliver(ticket, std::move(tried));
+    --shared->running;
+    shared->ended.notify_all();
   }).detach();
 }
 

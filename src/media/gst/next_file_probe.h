@@ -5,10 +5,13 @@
 // and the entry before plays on untouched.
 //
 // A try that outlives the device is dropped: the answer goes to the deliver
-// function only while the probe that started it is alive.
+// function only while the probe that started it is alive. The probe's end
+// waits a while for tries under way, so that none is left inside GStreamer
+// as the program ends, but never longer than one try may take.
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,7 +36,7 @@ class NextFileProbe {
   using Deliver = std::function<void(uint64_t ticket, PreparedFile)>;
 
   NextFileProbe(Deliver deliver, std::chrono::milliseconds bound);
-  ~NextFileProbe();  // waits only for an answer being delivered
+  ~NextFileProbe();
   NextFileProbe(const NextFileProbe&) = delete;
   NextFileProbe& operator=(const NextFileProbe&) = delete;
 
@@ -42,7 +45,9 @@ class NextFileProbe {
  private:
   struct Shared {
     std::mutex mutex;
+    std::condition_variable ended;
     Deliver deliver;  // empty once the probe is gone
+    int running = 0;
   };
   std::shared_ptr<Shared> shared_;
   std::chrono::milliseconds bound_;
