@@ -42,11 +42,12 @@ void Handover::expect() {
   std::lock_guard lock(mutex_);
   next_ = {};
   ++ticket_;
-  answered_ = false;
+  answered_ = trying_ = false;
 }
 
 uint64_t Handover::nextTicket() {
   std::lock_guard lock(mutex_);
+  trying_ = true;
   return ++ticket_;
 }
 
@@ -55,6 +56,7 @@ void Handover::prepare(uint64_t ticket, PreparedFile next) {
   if (ticket != ticket_) return;
   next_ = std::move(next);
   answered_ = true;
+  trying_ = false;
   changed_.notify_all();
 }
 
@@ -141,13 +143,15 @@ void Handover::aboutToFinish() {
   PreparedFile next;
   {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, kAnswerBound, [this] { return answered_ || dropping_; });
+    auto answered = [this] { return answered_ || dropping_; };
+    changed_.wait_for(lock, kAnswerBound, answered);
+    if (trying_) changed_.wait_for(lock, kTryBound, answered);
     if (next_.uri.empty() || pad_ == nullptr || dropping_ || state_ != State::Idle) return;
     next = next_;
   }
   // The file may have gone or changed since it was tried: the entry then
   // ends as it would with nothing prepared.
-  FileLook now = lookAtFile(next.fileName, kAnswerBound);
+  FileLook now = lookAtFile(next.fileName, kLookBound);
   if (now.found != FileLook::Found::Regular || !(now.identity == next.identity)) return;
   {
     std::lock_guard lock(mutex_);

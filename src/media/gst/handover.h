@@ -87,11 +87,17 @@ class Handover {
   State state_ = State::Idle;
   bool dropping_ = false;
   bool answered_ = false;  // prepare was called since the file opened
+  bool trying_ = false;    // a try of the next file is under way
 
   static constexpr std::chrono::milliseconds kPassBound{300};
   // For a device that is never told what comes next; a play and its answer
   // come well within it.
   static constexpr std::chrono::milliseconds kAnswerBound{1000};
+  // A try under way answers soon, later on a loaded machine; the queues feed
+  // the sink meanwhile, so a longer wait costs nothing while they last.
+  static constexpr std::chrono::milliseconds kTryBound{3000};
+  // For the look at the prepared file just before the playbin takes it.
+  static constexpr std::chrono::milliseconds kLookBound{300};
 };
 
 }  // namespace media
