@@ -3,6 +3,7 @@
 #include <gst/gst.h>
 #include <gst/pbutils/pbutils.h>
 
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -18,12 +19,15 @@ std::string uriOf(const std::string& fileName) {
   return result;
 }
 
-int64_t discoveredSoundLength(const std::string& uri, std::chrono::milliseconds bound) {
+// The length in nanoseconds (-1: unknown) of a file of sound alone that
+// prerolls; nothing for any other.
+std::optional<int64_t> discoveredSoundLength(const std::string& uri,
+                                             std::chrono::milliseconds bound) {
   GstDiscoverer* discoverer =
       gst_discoverer_new(static_cast<GstClockTime>(bound.count()) * GST_MSECOND, nullptr);
-  if (discoverer == nullptr) return -2;
+  if (discoverer == nullptr) return std::nullopt;
   GstDiscovererInfo* info = gst_discoverer_discover_uri(discoverer, uri.c_str(), nullptr);
-  int64_t length = -2;
+  std::optional<int64_t> length;
   if (info != nullptr && gst_discoverer_info_get_result(info) == GST_DISCOVERER_OK) {
     GList* sound = gst_discoverer_info_get_audio_streams(info);
     GList* pictures = gst_discoverer_info_get_video_streams(info);
@@ -46,11 +50,11 @@ PreparedFile tryFile(const std::string& fileName, std::chrono::milliseconds boun
   if (before.found != FileLook::Found::Regular) return {};
   std::string uri = uriOf(fileName);
   if (uri.empty()) return {};
-  int64_t length = discoveredSoundLength(uri, bound);
-  if (length < -1) return {};
+  std::optional<int64_t> length = discoveredSoundLength(uri, bound);
+  if (!length) return {};
   FileLook after = lookAtFileHere(fileName);
   if (after.found != FileLook::Found::Regular || !(after.identity == before.identity)) return {};
-  return {fileName, uri, before.identity, length};
+  return {fileName, uri, before.identity, *length};
 }
 
 }  // namespace
