@@ -99,7 +99,7 @@ std::optional<int32_t> PositionSource::whilePlaying() {
     auto age = std::chrono::duration_cast<std::chrono::milliseconds>(now - reading_->at);
     position = reading_->ms + static_cast<int32_t>(age.count());
   } else if (auto read = ms()) {
-    reading_ = Reading{*read, now};
+    if (now - restarted_ >= kStartingUp) reading_ = Reading{*read, now};
     position = *read;
   } else {
     return std::nullopt;
@@ -110,6 +110,7 @@ std::optional<int32_t> PositionSource::whilePlaying() {
 
 void PositionSource::restart() {
   reading_.reset();
+  restarted_ = std::chrono::steady_clock::now();
   given_ = 0;
 }
 
