@@ -58,11 +58,12 @@ void GstMediaDevice::settleHandover() {
 }
 
 // What the sound server still holds of the entry: the sink, still in the
-// entry's own segment, says how far it has got.
+// entry's own segment, says how far it has got. A sink that cannot say (or
+// says more than was last read) has not got further than the last reading:
+// waiting too long only delays the next entry, too short cuts this one.
 void GstMediaDevice::letTheLastSoundPlayOut() {
-  auto position = position_->ms();
-  if (!position) return;
-  auto left = std::chrono::milliseconds(std::clamp(file_.length - *position, 0, 500));
+  int32_t played = std::min(position_->ms().value_or(file_.lastPosition), file_.lastPosition);
+  auto left = std::chrono::milliseconds(std::clamp(file_.length - played, 0, 500));
   std::this_thread::sleep_for(left + BusBridge::kLastSoundMargin);
 }
 
