@@ -60,7 +60,10 @@ std::string wavOf(const std::string& name, const std::vector<int16_t>& samples) 
   return testmedia::bytesFile(name, wavBytes(samples));
 }
 
-OwnSink::OwnSink() : name_("orvane_whole_" + std::to_string(getpid())) {
+// A name of its own each time: a sink unloaded just before may still be there.
+OwnSink::OwnSink() {
+  static int made = 0;
+  name_ = "orvane_whole_" + std::to_string(getpid()) + "_" + std::to_string(++made);
   module_ = output("pactl load-module module-null-sink norewinds=1 sink_name=" + name_);
   while (!module_.empty() && (module_.back() == '\n' || module_.back() == ' ')) module_.pop_back();
 }
