@@ -11,7 +11,7 @@
 namespace media {
 
 void GstMediaDevice::onBusEvent(BusEvent event, uint64_t epoch) {
-  if (!open_ || epoch < openedEpoch_) return;  // about a file that has been closed
+  if (!file_.open() || epoch < file_.epoch) return;  // about a file that has been closed
   switch (event) {
     case BusEvent::RanOut:
       ranOut(epoch);
@@ -20,7 +20,7 @@ void GstMediaDevice::onBusEvent(BusEvent event, uint64_t epoch) {
       handedOver(epoch);
       break;
     case BusEvent::Failed:
-      if (!adopted_ && handover_->state() != Handover::State::Idle) {
+      if (file_.stage != OpenFile::Stage::Adopted && handover_->state() != Handover::State::Idle) {
         failedHandover();
       } else {
         breakDown();
@@ -28,7 +28,8 @@ void GstMediaDevice::onBusEvent(BusEvent event, uint64_t epoch) {
       break;
     case BusEvent::ClockLost:
       // The clock's provider went away: PAUSED and back picks a new one.
-      if (mode_ != ModePlaying || broken_ || handover_->state() != Handover::State::Idle) break;
+      if (file_.mode != ModePlaying || file_.broken || handover_->state() != Handover::State::Idle)
+        break;
       gst_element_set_state(playbin_, GST_STATE_PAUSED);
       gst_element_set_state(playbin_, GST_STATE_PLAYING);
       break;
@@ -40,7 +41,7 @@ void GstMediaDevice::onBusEvent(BusEvent event, uint64_t epoch) {
 // and sent its report already.
 void GstMediaDevice::ranOut(uint64_t epoch) {
   if (epoch != bus_->epoch()) return;
-  mode_ = ModeStopped;
+  file_.mode = ModeStopped;
   gst_element_set_state(playbin_, GST_STATE_PAUSED);  // lets the sound stream rest
   report_->deliverNow();
 }
@@ -48,15 +49,16 @@ void GstMediaDevice::ranOut(uint64_t epoch) {
 // An error while the file is open ends what it was doing: the device stays
 // open and stopped where it was, refuses to play, and a pending report goes.
 void GstMediaDevice::breakDown() {
-  if (broken_) return;
+  if (file_.broken) return;
   // A sink that lost its sound server answers from a stream that is gone (0,
   // or a few milliseconds): the entry got at least as far as the position
   // last given, which then holds.
-  if (auto position = position_->ms(); position > lastPosition_) lastPosition_ = *position;
+  if (auto position = position_->ms(); position > file_.lastPosition)
+    file_.lastPosition = *position;
   handover_->drop();  // a held start would keep its thread from stopping
   gst_element_set_state(playbin_, GST_STATE_READY);
-  broken_ = true;
-  mode_ = ModeStopped;
+  file_.broken = true;
+  file_.mode = ModeStopped;
   report_->deliverNow();
 }
 

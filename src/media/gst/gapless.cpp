@@ -18,8 +18,8 @@ namespace media {
 // server), and its report goes now, while the engine can still open the
 // prepared file in time to meet that last sample.
 void GstMediaDevice::handedOver(uint64_t epoch) {
-  if (epoch != bus_->epoch() || adopted_) return;
-  mode_ = ModeStopped;
+  if (epoch != bus_->epoch() || file_.stage == OpenFile::Stage::Adopted) return;
+  file_.mode = ModeStopped;
   report_->deliverNow();
 }
 
@@ -29,15 +29,16 @@ void GstMediaDevice::handedOver(uint64_t epoch) {
 void GstMediaDevice::settleHandover() {
   auto state = handover_->state();
   if (state == Handover::State::Idle) return;
-  std::string uri = uri_;
-  if (adopted_) {  // the prepared file, opened, never played: from its start
+  std::string uri = file_.uri;
+  // The prepared file, opened, never played: from its start.
+  if (file_.stage == OpenFile::Stage::Adopted) {
     closePipeline();
     openUri(uri);
     return;
   }
   bool ranOut = state == Handover::State::Held || bus_->atEnd();
-  int32_t position = belowLength(position_->ms().value_or(lastPosition_), length_);
-  bool playing = mode_ == ModePlaying;
+  int32_t position = belowLength(position_->ms().value_or(file_.lastPosition), file_.length);
+  bool playing = file_.mode == ModePlaying;
   if (ranOut) letTheLastSoundPlayOut();
   closePipeline();
   openUri(uri);
@@ -45,7 +46,7 @@ void GstMediaDevice::settleHandover() {
   // entry ends as it would with nothing prepared.
   handover_->answerNone();
   if (ranOut) {
-    parkedAtEnd_ = true;
+    file_.parkedAtEnd = true;
     return;
   }
   seekAndWait(position);
@@ -53,15 +54,16 @@ void GstMediaDevice::settleHandover() {
   if (!playing) return;
   gst_element_set_state(playbin_, GST_STATE_PLAYING);
   position_->restart();
-  mode_ = ModePlaying;
+  file_.mode = ModePlaying;
 }
 
 // What the sound server still holds of the entry: the sink, still in the
-// entry's own segment, says how far it has got.
+// entry's own segment, says how far it has got. A sink that cannot say (or
+// says more than was last read) has not got further than the last reading:
+// waiting too long only delays the next entry, too short cuts this one.
 void GstMediaDevice::letTheLastSoundPlayOut() {
-  auto position = position_->ms();
-  if (!position) return;
-  auto left = std::chrono::milliseconds(std::clamp(length_ - *position, 0, 500));
+  int32_t played = std::min(position_->ms().value_or(file_.lastPosition), file_.lastPosition);
+  auto left = std::chrono::milliseconds(std::clamp(file_.length - played, 0, 500));
   std::this_thread::sleep_for(left + BusBridge::kLastSoundMargin);
 }
 

@@ -7,7 +7,9 @@
 
 #include "media/gst/bus_bridge.h"
 #include "media/gst/completion_report.h"
+#include "media/gst/file_check.h"
 #include "media/gst/handover.h"
+#include "media/gst/next_file_probe.h"
 #include "media/gst/outputs.h"
 #include "media/gst/position.h"
 
@@ -95,10 +97,16 @@ GstMediaDevice::GstMediaDevice(PostFunction post, GstMediaOptions options)
   // On a streaming thread; the bus's work checks that the device is still there.
   handover_ =
       std::make_unique<Handover>(playbin_, [this] { bus_->announce(BusEvent::HandedOver); });
+  probe_ = std::make_unique<NextFileProbe>(
+      [handover = handover_.get()](uint64_t ticket, PreparedFile next) {
+        handover->prepare(ticket, std::move(next));
+      },
+      options_.openTimeout);
 }
 
 GstMediaDevice::~GstMediaDevice() {
   alive_.reset();
+  probe_.reset();
   handover_->drop();
   gst_element_set_state(playbin_, GST_STATE_NULL);
   handover_.reset();
@@ -107,32 +115,41 @@ GstMediaDevice::~GstMediaDevice() {
 }
 
 void GstMediaDevice::requireOpen() const {
-  if (!open_) throw EMCIDeviceError(kNoDeviceOpen);
+  if (!file_.open()) throw EMCIDeviceError(kNoDeviceOpen);
+}
+
+// Every file starts stopped at its beginning, in a bus epoch of its own.
+void GstMediaDevice::startFile(OpenFile::Stage stage, const std::string& uri, int32_t length) {
+  file_ = OpenFile{};
+  file_.stage = stage;
+  file_.mode = ModeStopped;
+  file_.epoch = bus_->epoch();
+  file_.uri = uri;
+  file_.length = length;
+  position_->follow();
 }
 
 void GstMediaDevice::DeviceOpen() {
-  if (std::exchange(handedOverClosed_, false)) {
+  if (file_.stage == OpenFile::Stage::RanOutIntoNext) {
     if (adoptPrepared()) return;
     letTheLastSoundPlayOut();
     closePipeline();
   }
   DeviceClose();
-  openUri(fileUri(FileName));
+  std::string uri = fileUri(FileName);
+  // Only a regular file reaches GStreamer, whose source would wait in its
+  // open for a FIFO's writer or a mount that does not answer.
+  std::string why = refusal(lookAtFile(FileName, options_.openTimeout));
+  if (!why.empty()) throw EMCIDeviceError("cannot open \"" + FileName + "\": " + why);
+  openUri(uri);
 }
 
 void GstMediaDevice::openUri(const std::string& uri) {
-  uri_ = uri;
   handover_->expect();
   g_object_set(playbin_, "uri", uri.c_str(), nullptr);
   bus_->reset();
-  openedEpoch_ = bus_->epoch();
   preroll();
-  length_ = queryLengthMs(playbin_).value_or(0);
-  position_->follow();
-  lastPosition_ = 0;
-  parkedAtEnd_ = broken_ = false;
-  mode_ = ModeStopped;
-  open_ = true;
+  startFile(OpenFile::Stage::Open, uri, queryLengthMs(playbin_).value_or(0));
   GstElement* sound = soundOnly(playbin_) ? soundSinkOf(playbin_) : nullptr;
   handover_->watch(sound);
   if (sound != nullptr) gst_object_unref(sound);
@@ -159,14 +176,13 @@ void GstMediaDevice::preroll() {
 }
 
 void GstMediaDevice::DeviceClose() {
-  if (!open_) return;
+  if (!file_.open()) return;
   report_->cutShort();
-  if (!adopted_ && handover_->state() == Handover::State::Held) {
+  if (file_.stage == OpenFile::Stage::Open && handover_->state() == Handover::State::Held) {
     // Ran out into the prepared file, which the next open may name: the
     // entry's last sound plays on meanwhile.
-    open_ = false;
-    mode_ = ModeNotReady;
-    handedOverClosed_ = true;
+    file_.stage = OpenFile::Stage::RanOutIntoNext;
+    file_.mode = ModeNotReady;
     return;
   }
   closePipeline();
@@ -180,26 +196,22 @@ void GstMediaDevice::closePipeline() {
   gst_element_set_state(playbin_, GST_STATE_NULL);
   handover_->forget();
   bus_->reset();
-  adopted_ = handedOverClosed_ = false;
-  open_ = false;
-  mode_ = ModeNotReady;
-  length_ = lastPosition_ = 0;
-  parkedAtEnd_ = broken_ = false;
+  file_ = OpenFile{};
 }
 
-// A name that is no file (or cannot become a URI) is nothing to prepare: its
-// open fails at the end of the entry, as it would have.
+// The file is tried away from this thread, and given to the hand-over only
+// if it plays (see NextFileProbe); until the answer comes the hand-over waits.
 void GstMediaDevice::DevicePrepare(const std::string& fileName) {
-  std::string uri;
-  try {
-    if (g_file_test(fileName.c_str(), G_FILE_TEST_IS_REGULAR)) uri = fileUri(fileName);
-  } catch (const EMCIDeviceError&) {
+  uint64_t ticket = handover_->nextTicket();
+  if (fileName.empty()) {
+    handover_->prepare(ticket, {});
+    return;
   }
-  handover_->prepare(uri);
+  probe_->start(ticket, fileName);
 }
 
-// The open names the file the entry ran out into: it is open already, its
-// start held at the sink until it is played.
+// The open names the file the entry ran out into, and that file is still the
+// one tried: it is open already, its start held at the sink until played.
 bool GstMediaDevice::adoptPrepared() {
   std::string uri;
   try {
@@ -207,20 +219,17 @@ bool GstMediaDevice::adoptPrepared() {
   } catch (const EMCIDeviceError&) {
     return false;
   }
-  if (uri != handover_->preparedUri() || handover_->state() != Handover::State::Held ||
-      !soundOnly(playbin_))
+  PreparedFile prepared = handover_->prepared();
+  if (uri != prepared.uri || handover_->state() != Handover::State::Held || !soundOnly(playbin_))
     return false;
-  uri_ = uri;
+  FileLook now = lookAtFile(FileName, options_.openTimeout);
+  if (now.found != FileLook::Found::Regular || !(now.identity == prepared.identity)) return false;
   handover_->expect();
   bus_->reset();
-  openedEpoch_ = bus_->epoch();
   int64_t held = handover_->heldLengthNs();
-  length_ = held >= 0 ? static_cast<int32_t>(held / GST_MSECOND) : 0;
-  position_->follow();
-  lastPosition_ = 0;
-  parkedAtEnd_ = broken_ = false;
-  mode_ = ModeStopped;
-  open_ = adopted_ = true;
+  if (held < 0) held = prepared.lengthNs;
+  startFile(OpenFile::Stage::Adopted, uri,
+            held >= 0 ? static_cast<int32_t>(held / GST_MSECOND) : 0);
   return true;
 }
 

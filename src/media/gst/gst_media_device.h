@@ -20,6 +20,7 @@ namespace media {
 class BusBridge;
 class CompletionReport;
 class Handover;
+class NextFileProbe;
 class PositionSource;
 enum class BusEvent;
 
@@ -56,8 +57,33 @@ class GstMediaDevice final : public MediaDevice {
   void DevicePrepare(const std::string& fileName) override;
 
  private:
+  // Everything the device knows of one file, started and reset as a whole.
+  struct OpenFile {
+    enum class Stage {
+      Closed,
+      Open,
+      // The prepared file, opened from the hand-over: its start is held at
+      // the sink until it is played.
+      Adopted,
+      // The entry ran out into the prepared file, held at the sink: closed
+      // in the engine's eyes while the playbin still plays its last sound.
+      RanOutIntoNext,
+    };
+    Stage stage = Stage::Closed;
+    Mode mode = ModeNotReady;
+    uint64_t epoch = 0;  // bus work from before it belongs to an older file
+    std::string uri;
+    int32_t length = 0;
+    int32_t lastPosition = 0;  // served when a query cannot answer
+    bool parkedAtEnd = false;  // sought to the length: reads the length until played
+    bool broken = false;       // failed while open: stopped, refuses to play
+
+    bool open() const { return stage == Stage::Open || stage == Stage::Adopted; }
+  };
+
   void requireOpen() const;
   bool atEnd() const;
+  void startFile(OpenFile::Stage stage, const std::string& uri, int32_t length);
   void preroll();
   void closePipeline();
   void pauseAndWait();
@@ -78,22 +104,11 @@ class GstMediaDevice final : public MediaDevice {
   std::unique_ptr<CompletionReport> report_;
   std::unique_ptr<PositionSource> position_;
   std::unique_ptr<Handover> handover_;
+  std::unique_ptr<NextFileProbe> probe_;
   // Work posted to the UI thread holds a weak reference: it does nothing once
   // the device is gone.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-
-  bool open_ = false;
-  Mode mode_ = ModeNotReady;
-  uint64_t openedEpoch_ = 0;  // bus work from before it belongs to an older file
-  int32_t length_ = 0;
-  int32_t lastPosition_ = 0;  // served when a query cannot answer
-  bool parkedAtEnd_ = false;  // sought to the length: reads the length until played
-  bool broken_ = false;       // failed while open: stopped, refuses to play
-  std::string uri_;           // of the file open
-  // The entry ran out into the prepared one, held at the sink: closed in the
-  // engine's eyes, the playbin still plays the entry's last sound.
-  bool handedOverClosed_ = false;
-  bool adopted_ = false;  // the prepared file is open, held until played
+  OpenFile file_;
 };
 
 }  // namespace media

@@ -40,14 +40,23 @@ Handover::~Handover() {
 
 void Handover::expect() {
   std::lock_guard lock(mutex_);
-  uri_.clear();
-  answered_ = false;
+  next_ = {};
+  ++ticket_;
+  answered_ = trying_ = false;
 }
 
-void Handover::prepare(std::string uri) {
+uint64_t Handover::nextTicket() {
   std::lock_guard lock(mutex_);
-  uri_ = std::move(uri);
+  trying_ = true;
+  return ++ticket_;
+}
+
+void Handover::prepare(uint64_t ticket, PreparedFile next) {
+  std::lock_guard lock(mutex_);
+  if (ticket != ticket_) return;
+  next_ = std::move(next);
   answered_ = true;
+  trying_ = false;
   changed_.notify_all();
 }
 
@@ -70,9 +79,9 @@ int64_t Handover::heldLengthNs() const {
   return ns;
 }
 
-std::string Handover::preparedUri() const {
+PreparedFile Handover::prepared() const {
   std::lock_guard lock(mutex_);
-  return uri_;
+  return next_;
 }
 
 void Handover::watch(GstElement* soundSink) {
@@ -131,15 +140,25 @@ void Handover::forget() {
 // what comes next: this thread then waits for the answer (the queues feed
 // the sink meanwhile), which comes just after the play.
 void Handover::aboutToFinish() {
-  std::string uri;
+  PreparedFile next;
   {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, kAnswerBound, [this] { return answered_ || dropping_; });
-    if (uri_.empty() || pad_ == nullptr || dropping_ || state_ != State::Idle) return;
-    uri = uri_;
+    auto answered = [this] { return answered_ || dropping_; };
+    changed_.wait_for(lock, kAnswerBound, answered);
+    if (trying_) changed_.wait_for(lock, kTryBound, answered);
+    if (next_.uri.empty() || pad_ == nullptr || dropping_ || state_ != State::Idle) return;
+    next = next_;
+  }
+  // The file may have gone or changed since it was tried: the entry then
+  // ends as it would with nothing prepared.
+  FileLook now = lookAtFile(next.fileName, kLookBound);
+  if (now.found != FileLook::Found::Regular || !(now.identity == next.identity)) return;
+  {
+    std::lock_guard lock(mutex_);
+    if (dropping_ || state_ != State::Idle || next_.uri != next.uri) return;
     state_ = State::Switched;
   }
-  g_object_set(playbin_, "uri", uri.c_str(), nullptr);
+  g_object_set(playbin_, "uri", next.uri.c_str(), nullptr);
 }
 
 bool Handover::passes(GstPadProbeInfo* info) {

@@ -1,13 +1,14 @@
 // One playbin going from an entry to the one prepared after it with no gap.
 //
 // When the playbin has read the whole of an audio-only entry it asks for the
-// next file (about-to-finish); the prepared one is given then, and the
-// playbin decodes it on while the sound server still plays the entry's last
-// tenth of a second. Its start is held at the sound sink's pad, and the
-// device is told: the entry is over as far as the engine can tell. If the
-// engine then opens and plays that same file, the start is let through and
-// meets the entry's last sample; anything else drops it and the device
-// opens as ever.
+// next file (about-to-finish); the prepared one is given then, if it is
+// still the file that was tried (NextFileProbe), and the playbin decodes it
+// on while the sound server still plays the entry's last tenth of a second.
+// Its start is held at the sound sink's pad, and the device is told: the
+// entry is over as far as the engine can tell. If the engine then opens and
+// plays that same file, still unchanged, the start is let through and meets
+// the entry's last sample; anything else drops it and the device opens as
+// ever.
 //
 // The hold runs on the streaming thread; everything else on the
 // user-interface thread, which never blocks GStreamer while holding the lock.
@@ -19,6 +20,8 @@
 #include <functional>
 #include <mutex>
 #include <string>
+
+#include "media/gst/next_file_probe.h"
 
 typedef struct _GstElement GstElement;
 typedef struct _GstPad GstPad;
@@ -41,12 +44,16 @@ class Handover {
   Handover(const Handover&) = delete;
   Handover& operator=(const Handover&) = delete;
 
-  void expect();                  // a file opened: what follows it is not known yet
-  void prepare(std::string uri);  // empty: nothing follows
+  // A file opened: what follows it is not known yet.
+  void expect();
+  // What follows, for the answer of a try started with this ticket; an
+  // answer for an older ticket (an older file, an older question) is dropped.
+  uint64_t nextTicket();
+  void prepare(uint64_t ticket, PreparedFile next);  // an empty uri: nothing follows
   // Before a seek or a pause: the answer would come too late for this file,
   // and a playbin waiting for it would keep the seek waiting.
   void answerNone();
-  std::string preparedUri() const;
+  PreparedFile prepared() const;
   // After preroll: watches this sink's pad (an audio-only file), or none.
   void watch(GstElement* soundSink);
   State state() const;
@@ -75,15 +82,22 @@ class Handover {
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;
-  std::string uri_;
+  PreparedFile next_;
+  uint64_t ticket_ = 0;
   State state_ = State::Idle;
   bool dropping_ = false;
   bool answered_ = false;  // prepare was called since the file opened
+  bool trying_ = false;    // a try of the next file is under way
 
   static constexpr std::chrono::milliseconds kPassBound{300};
   // For a device that is never told what comes next; a play and its answer
   // come well within it.
   static constexpr std::chrono::milliseconds kAnswerBound{1000};
+  // A try under way answers soon, later on a loaded machine; the queues feed
+  // the sink meanwhile, so a longer wait costs nothing while they last.
+  static constexpr std::chrono::milliseconds kTryBound{3000};
+  // For the look at the prepared file just before the playbin takes it.
+  static constexpr std::chrono::milliseconds kLookBound{300};
 };
 
 }  // namespace media

@@ -99,7 +99,7 @@ std::optional<int32_t> PositionSource::whilePlaying() {
     auto age = std::chrono::duration_cast<std::chrono::milliseconds>(now - reading_->at);
     position = reading_->ms + static_cast<int32_t>(age.count());
   } else if (auto read = ms()) {
-    reading_ = Reading{*read, now};
+    if (now - restarted_ >= kStartingUp) reading_ = Reading{*read, now};
     position = *read;
   } else {
     return std::nullopt;
@@ -110,6 +110,7 @@ std::optional<int32_t> PositionSource::whilePlaying() {
 
 void PositionSource::restart() {
   reading_.reset();
+  restarted_ = std::chrono::steady_clock::now();
   given_ = 0;
 }
 
@@ -121,30 +122,30 @@ std::optional<int32_t> queryLengthMs(GstElement* pipeline) {
 }
 
 int32_t GstMediaDevice::DevicePosition() {
-  if (!open_) return 0;
+  if (!file_.open()) return 0;
   // While a long entry plays, its tags and quality reports gather on the bus
   // between commands; the timer asks for the position often enough to clear them.
   bus_->discardRead();
-  if (atEnd()) return length_;
-  if (!broken_) {
-    auto position = mode_ == ModePlaying ? position_->whilePlaying() : position_->ms();
-    if (position) lastPosition_ = *position;
+  if (atEnd()) return file_.length;
+  if (!file_.broken) {
+    auto position = file_.mode == ModePlaying ? position_->whilePlaying() : position_->ms();
+    if (position) file_.lastPosition = *position;
   }
-  return belowLength(lastPosition_, length_);
+  return belowLength(file_.lastPosition, file_.length);
 }
 
 int32_t GstMediaDevice::DeviceLength() {
   requireOpen();
   // A parser may refine its estimate while it plays (variable bit rates).
-  if (!atEnd() && !broken_ && bus_->takeDurationChanged())
-    length_ = queryLengthMs(playbin_).value_or(length_);
-  return length_;
+  if (!atEnd() && !file_.broken && bus_->takeDurationChanged())
+    file_.length = queryLengthMs(playbin_).value_or(file_.length);
+  return file_.length;
 }
 
 Mode GstMediaDevice::DeviceMode() {
-  if (!open_) return ModeNotReady;
+  if (!file_.open()) return ModeNotReady;
   if (bus_->atEnd()) return ModeStopped;  // before the work posted for it has run
-  return mode_;
+  return file_.mode;
 }
 
 }  // namespace media

@@ -44,6 +44,9 @@ class PositionSource {
   void restart();
 
   static constexpr std::chrono::milliseconds kReadingLife{1000};
+  // A reading taken while the sound is only starting may run a little ahead
+  // of the sound's clock; none taken this early is kept to be moved on.
+  static constexpr std::chrono::milliseconds kStartingUp{200};
 
  private:
   struct Reading {
@@ -55,6 +58,7 @@ class PositionSource {
   GstQuery* query_;
   GstElement* sink_ = nullptr;
   std::optional<Reading> reading_;
+  std::chrono::steady_clock::time_point restarted_;
   int32_t given_ = 0;
 };
 

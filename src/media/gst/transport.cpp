@@ -6,7 +6,6 @@
 #include <gst/gst.h>
 
 #include <algorithm>
-#include <utility>
 
 #include "media/gst/bus_bridge.h"
 #include "media/gst/completion_report.h"
@@ -23,23 +22,27 @@ constexpr std::chrono::milliseconds kStateBound{2000};
 }  // namespace
 
 bool GstMediaDevice::atEnd() const {
-  return parkedAtEnd_ || bus_->atEnd() ||
-         (!adopted_ && handover_->state() == Handover::State::Held);
+  return file_.parkedAtEnd || bus_->atEnd() ||
+         (file_.stage != OpenFile::Stage::Adopted && handover_->state() == Handover::State::Held);
 }
 
 void GstMediaDevice::DevicePlay() {
   requireOpen();
   report_->cutShort();  // another play
   report_->ask();
-  if (std::exchange(adopted_, false)) {  // meets the last sample of the entry before
+  if (file_.stage == OpenFile::Stage::Adopted) {  // meets the last sample of the entry before
+    file_.stage = OpenFile::Stage::Open;
     bus_->advance(false);
     handover_->release();
+    // Its start has passed the sink: the playbin now answers for it, as it
+    // does for a file opened afresh.
+    if (auto length = queryLengthMs(playbin_); length > 0) file_.length = *length;
     position_->restart();
-    mode_ = ModePlaying;
+    file_.mode = ModePlaying;
     return;
   }
   settleHandover();
-  if (broken_) {
+  if (file_.broken) {
     report_->cutShort();  // a refusal: the report comes at once, the device stays stopped
     return;
   }
@@ -47,27 +50,27 @@ void GstMediaDevice::DevicePlay() {
   if (atEnd()) {
     pauseAndWait();
     flushed = seekAndWait(0);
-    parkedAtEnd_ = false;
+    file_.parkedAtEnd = false;
   }
   // A play given while playing, just as the entry ran out, has nothing left:
   // its end of stream came under the old epoch, so it reports now.
   bool over = bus_->advance(flushed);
   if (over || gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-    mode_ = ModeStopped;
+    file_.mode = ModeStopped;
     report_->cutShort();
     return;
   }
   position_->restart();
-  mode_ = ModePlaying;
+  file_.mode = ModePlaying;
 }
 
 void GstMediaDevice::DevicePause() {
   requireOpen();
   report_->cutShort();
   settleHandover();
-  if (mode_ == ModePlaying) {
+  if (file_.mode == ModePlaying) {
     pauseAndWait();
-    mode_ = ModePaused;
+    file_.mode = ModePaused;
   }
   bus_->advance(false);
 }
@@ -76,8 +79,8 @@ void GstMediaDevice::DeviceStop() {
   requireOpen();
   report_->cutShort();
   settleHandover();
-  if (mode_ == ModePlaying) pauseAndWait();
-  mode_ = ModeStopped;
+  if (file_.mode == ModePlaying) pauseAndWait();
+  file_.mode = ModeStopped;
   bus_->advance(false);
 }
 
@@ -90,15 +93,15 @@ void GstMediaDevice::DeviceSeek(int32_t position) {
   int32_t length = DeviceLength();
   int32_t target = std::clamp(position, 0, length);
   pauseAndWait();
-  mode_ = ModeStopped;
-  parkedAtEnd_ = target >= length;
-  bool flushed = !parkedAtEnd_ && seekAndWait(target);
+  file_.mode = ModeStopped;
+  file_.parkedAtEnd = target >= length;
+  bool flushed = !file_.parkedAtEnd && seekAndWait(target);
   bus_->advance(flushed);
 }
 
 void GstMediaDevice::pauseAndWait() {
   handover_->answerNone();
-  if (broken_) return;
+  if (file_.broken) return;
   bus_->arm();
   if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_ASYNC)
     bus_->waitSettled(kStateBound);
@@ -106,9 +109,9 @@ void GstMediaDevice::pauseAndWait() {
 
 // True when the pipeline was flushed: nothing from before can reach the sinks.
 bool GstMediaDevice::seekAndWait(int32_t position) {
-  lastPosition_ = position;
+  file_.lastPosition = position;
   handover_->answerNone();
-  if (broken_) return false;
+  if (file_.broken) return false;
   bus_->arm();
   auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
   if (!gst_element_seek_simple(playbin_, GST_FORMAT_TIME, flags, position * GST_MSECOND))

@@ -1,5 +1,11 @@
 // Opening: which files open, what a refused open leaves, and how a playlist
 // line becomes a file.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -11,6 +17,26 @@ using media::EMCIDeviceError;
 
 namespace {
 
+// A file of a kind no sound is read from, made once; its open would wait for
+// a writer (a FIFO) or fail in the source (a socket).
+std::string fifo() {
+  static const std::string path = testmedia::folder() + "/pipe.mp3";
+  if (!fs::exists(path)) mkfifo(path.c_str(), 0600);
+  return path;
+}
+
+std::string socketFile() {
+  static const std::string path = testmedia::folder() + "/socket.wav";
+  if (fs::exists(path)) return path;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  close(fd);
+  return path;
+}
+
 struct BadFile {
   const char* what;
   std::function<std::string()> path;
@@ -19,6 +45,9 @@ struct BadFile {
 const BadFile kBadFiles[] = {
     {"missing", [] { return testmedia::folder() + "/no such file.mp3"; }},
     {"folder", [] { return testmedia::folder(); }},
+    {"FIFO named .mp3", fifo},
+    {"socket named .wav", socketFile},
+    {"device", [] { return std::string("/dev/zero"); }},
     {"empty", [] { return testmedia::bytesFile("empty.wav", ""); }},
     {"random bytes",
      [] { return testmedia::bytesFile("noise.mp3", testmedia::randomBytes(20000)); }},

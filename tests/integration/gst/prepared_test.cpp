@@ -118,3 +118,51 @@ TEST_F(DeviceTest, ASeekOrPauseNearTheEndOfAnEntryPreparedAheadActsOnThatEntry) 
   EXPECT_EQ(reports[1].position, length);
   EXPECT_EQ(reports[1].length, length);
 }
+
+namespace {
+
+struct HandedTo {
+  const char* name;
+  std::string (*next)();
+};
+
+void PrintTo(const HandedTo& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class HandedOver : public DeviceTest, public ::testing::WithParamInterface<HandedTo> {};
+
+}  // namespace
+
+// The entry that follows answers for itself from its first tick, whatever
+// kind of file came before: its length, its position from its start, and a
+// seek at once that lands where it was asked to.
+TEST_P(HandedOver, LengthPositionAndSeekAreTheNewEntrysFromTheFirstTick) {
+  open(testmedia::longWav());
+  device->DevicePlay();
+  device->DevicePrepare(GetParam().next());
+  ASSERT_TRUE(waitForReports(1));
+  device->DeviceClose();
+  open(GetParam().next());
+  device->DevicePlay();
+  const int32_t length = device->DeviceLength();
+  EXPECT_NEAR(length, 4000, 80);
+  ui.pumpFor(50ms);
+  EXPECT_LT(device->DevicePosition(), 300) << "from its start";
+  EXPECT_EQ(device->DeviceLength(), length);
+
+  ui.pumpFor(250ms);
+  EXPECT_GT(device->DevicePosition(), 100) << "moving on";
+  device->DeviceSeek(2500);
+  EXPECT_EQ(device->DevicePosition(), 2500);
+  device->DevicePlay();
+  ui.pumpFor(200ms);
+  EXPECT_NEAR(device->DevicePosition(), 2700, 150) << "played on from where the seek went";
+  EXPECT_EQ(device->DeviceLength(), length);
+}
+
+INSTANTIATE_TEST_SUITE_P(Device, HandedOver,
+                         ::testing::Values(HandedTo{"WavToMp3", testmedia::fourMp3},
+                                           HandedTo{"WavToMp2", testmedia::fourMp2},
+                                           HandedTo{"WavToWav", testmedia::fourWav}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });

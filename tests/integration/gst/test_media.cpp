@@ -143,8 +143,17 @@ std::string mp3() {
   return made("a.mp3", sine(5) + " ! lamemp3enc ! xingmux ! filesink name=out");
 }
 
+std::string fourMp3() {
+  // Constant bit rate and no header, as the plainest encoders write it.
+  return made("four.mp3", sine(40) + " ! lamemp3enc target=bitrate cbr=true ! filesink name=out");
+}
+
 std::string mp2() {
   return made("a.mp2", sine(5) + " ! twolamemp2enc ! filesink name=out");
+}
+
+std::string fourMp2() {
+  return made("four.mp2", sine(40) + " ! twolamemp2enc ! filesink name=out");
 }
 
 std::string avi() {
