@@ -21,8 +21,7 @@ void THeadForm::FormCreate() {
   const std::string readPath = autosaveReadFolder_ + "cur.lst";
   LoadedPlaylist autosave = Engine->LoadPlaylist(readPath);
   autosaveLeftUnread_ = leftBytesUnread(autosave.read);
-  autosaveAsRead_ =
-      readPath == AutosavePath() ? autosave.stamp : FileStamp::ofPath(AutosavePath());
+  autosaveAsRead_ = readPath == AutosavePath() ? autosave.stamp : FileStamp::ofPath(AutosavePath());
 }
 
 // What the start could not read of the autosave (it was locked, unreadable,
