@@ -18,6 +18,7 @@
 #include <QIcon>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "app/about.h"
 #include "app/adapter_module.h"
@@ -32,6 +33,7 @@
 #include "instr/instruction.h"
 #include "media/deferred_media_device.h"
 #include "media/gst/module.h"
+#include "mpris/qt/hand_over.h"
 #include "mpris/qt/mpris_service.h"
 #include "volume/deferred_wave_out.h"
 #include "volume/pulse/module.h"
@@ -102,6 +104,9 @@ int main(int argc, char** argv) {
   // thread's getenv is a race.
   preferX11();
   preferCheapWakeups();
+  // A player already on the session bus takes this start's files.
+  if (std::optional<int> handedOver = mpris::qt::handOverToRunningPlayer(argc, argv))
+    return *handedOver;
   // The font configuration is read beside Qt's own start.
   auto fontSetUp = forms::qt::startFontSetUp();
   QtArguments qtArguments(argc, argv);
@@ -136,7 +141,8 @@ int main(int argc, char** argv) {
     waveOut.start();
     mplayer.start();
   });
-  mpris::qt::MprisService mediaControls(head, platform, window);  // joins the bus off this thread
+  mpris::qt::MprisService mediaControls(head.player(), platform,
+                                        window);  // joins the bus off this thread
   int result = QApplication::exec();
   platform.destroyWindows();
   return result;

@@ -75,7 +75,9 @@ THeadForm::THeadForm(forms::Platform& platform, media::MediaDevice& device,
       platform_(platform),
       waveOut_(waveOut),
       instruction_(instruction),
-      autosaveFolder_(autosave::folderFor(autosave::surroundingsOf(executablePath))) {
+      autosaveFolder_(autosave::folderFor(autosave::surroundingsOf(executablePath))),
+      engineDevice_(device, [this] { player_->deviceActed(); }),
+      player_(std::make_unique<head::HeadPlayer>(*this)) {
   caption = "HeadForm";
   namefile.cursor = Cursor::Default;
   status.cursor = Cursor::Default;
@@ -98,6 +100,7 @@ THeadForm::THeadForm(forms::Platform& platform, media::MediaDevice& device,
 
 THeadForm::~THeadForm() {
   waveOut_.OnVolumeChange = nullptr;
+  Engine.reset();  // it lets go of the device it drives, which goes next
 }
 
 std::string THeadForm::AutosavePath() const {

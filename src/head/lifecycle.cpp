@@ -3,12 +3,9 @@
 
 void THeadForm::FormCreate() {
   setHeight(kCollapsedHeight);
-  Engine = std::make_unique<Orvane>(mplayer, list, namefile, status, platform_);
-  // An entry that ends can start the next: the engine acts, then the watchers learn of it.
-  mplayer.OnNotify = [this, engineNotify = mplayer.OnNotify] {
-    engineNotify();
-    playerChanged();
-  };
+  Engine = std::make_unique<Orvane>(engineDevice_, list, namefile, status, platform_);
+  engineDevice_.passFields();  // the engine's settings, such as AutoOpen off
+  Engine->OnListChange = [this] { playerChanged(); };
   ChooseVolumeDevice();
   autosaveLeftUnread_ = leftBytesUnread(Engine->LoadPlaylist(AutosavePath()));
 }

@@ -2,6 +2,8 @@
 // on the track jumps, and a left drag of the knob (which holds the mouse
 // capture) seeks where it is released. While the knob is held the timer
 // stands still, so neither knob is refreshed.
+#include <utility>
+
 #include "head/head_form.h"
 #include "head/rounding.h"
 
@@ -22,6 +24,8 @@ void THeadForm::seekTick() {
   if (mplayer.DeviceMode() != ModePlaying) return;
   int32_t position = mplayer.DevicePosition();
   int32_t length = mplayer.DeviceLength();
+  // A length that a later part of the file corrects is told like any change.
+  if (length != std::exchange(seenLength_, length)) playerChanged();
   if (length == 0) return;  // nothing to measure against: the knob stays
   positioner.setLeft(rounding::knobLeftForPosition(position, length));
 }
@@ -34,7 +38,7 @@ void THeadForm::posMouseDown(forms::MouseButton, int x, int) {
 void THeadForm::seekPlaying(int32_t position) {
   mplayer.DeviceSeek(position);
   mplayer.DevicePlay();
-  if (OnSeeked) OnSeeked();
+  player_->positionJumped();
 }
 
 void THeadForm::positionerMouseDown(forms::MouseButton, int x, int) {
