@@ -89,7 +89,7 @@ void HeadPlayer::deviceActed() {
 }
 
 void HeadPlayer::play() {
-  if (!canPlay()) return;
+  if (!canPlay() || playback() == Playback::Playing) return;
   Orvane& engine = *head_.Engine;
   QuietOpens quiet(engine);
   if (head_.mplayer.DeviceMode() == media::ModePaused) {
@@ -102,7 +102,7 @@ void HeadPlayer::play() {
 }
 
 void HeadPlayer::pause() {
-  if (canPause()) head_.Engine->TogglePause();
+  if (playback() == Playback::Playing) head_.Engine->TogglePause();
 }
 
 void HeadPlayer::stop() {

@@ -2,12 +2,14 @@
 
 namespace head {
 
+// Both tell whether there is something to play (the open entry or the
+// list), whatever plays at the moment: a remote shows its buttons by them.
 bool Player::canPlay() const {
-  return playback() != Playback::Playing && (hasOpenEntry() || entryCount() > 0);
+  return hasOpenEntry() || entryCount() > 0;
 }
 
 bool Player::canPause() const {
-  return playback() == Playback::Playing;
+  return canPlay();
 }
 
 bool Player::canSeek() const {

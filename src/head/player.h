@@ -45,9 +45,9 @@ class Player {
 
   // What the commands below would do something for.
   bool hasOpenEntry() const { return !openFile().empty(); }
-  bool canPlay() const;  // something to start or resume
-  bool canPause() const;
-  bool canSeek() const;  // while playing an entry of known length
+  bool canPlay() const;   // something to play: an open entry or the list
+  bool canPause() const;  // the same: pausing acts only while playing
+  bool canSeek() const;   // while playing an entry of known length
   bool canGoNext() const;
   bool canGoPrevious() const;
 

@@ -6,7 +6,7 @@ ORVANE_BUILD_PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-qpa-plu
   libpulse-dev libjpeg62-turbo-dev libfontconfig-dev fonts-liberation"
 ORVANE_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev gstreamer1.0-tools pulseaudio
   pulseaudio-utils xvfb xdotool x11-utils x11-xserver-utils imagemagick python3 procps
-  desktop-file-utils appstream dbus-daemon dbus-bin playerctl openbox"
+  desktop-file-utils appstream dbus-daemon dbus-bin playerctl openbox python3-dbus"
 
 orvane_install() {
   local missing=() p

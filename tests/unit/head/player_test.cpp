@@ -183,24 +183,18 @@ TEST_F(PlayerTest, WhatCanBeDoneFollowsTheState) {
     bool repeatAll;
     bool play, pause, seek, next, previous;
   };
+  // clang-format off
   const Case cases[] = {
+      // name, list, entry, mode, Repeat All: play, pause, seek, next, previous
       {"empty list", {}, -1, media::ModeNotReady, true, false, false, false, false, false},
-      {"a list, nothing open",
-       {"/a", "/b"},
-       -1,
-       media::ModeNotReady,
-       true,
-       true,
-       false,
-       false,
-       false,
-       false},
-      {"first, playing", {"/a", "/b"}, 0, ModePlaying, false, false, true, true, true, false},
-      {"last, no repeat", {"/a", "/b"}, 1, ModePlaying, false, false, true, true, false, true},
-      {"last, Repeat All", {"/a", "/b"}, 1, ModePlaying, true, false, true, true, true, true},
-      {"paused", {"/a", "/b"}, 0, ModePaused, true, true, false, false, true, false},
-      {"stopped", {"/a", "/b"}, 1, ModeStopped, false, true, false, false, false, true},
+      {"a list, nothing open", {"/a", "/b"}, -1, media::ModeNotReady, true, true, true, false, false, false},
+      {"first, playing", {"/a", "/b"}, 0, ModePlaying, false, true, true, true, true, false},
+      {"last, no repeat", {"/a", "/b"}, 1, ModePlaying, false, true, true, true, false, true},
+      {"last, Repeat All", {"/a", "/b"}, 1, ModePlaying, true, true, true, true, true, true},
+      {"paused", {"/a", "/b"}, 0, ModePaused, true, true, true, false, true, false},
+      {"stopped", {"/a", "/b"}, 1, ModeStopped, false, true, true, false, false, true},
   };
+  // clang-format on
   for (const Case& c : cases) {
     engine().ClearPlaylist();
     device.mode = media::ModeNotReady;

@@ -46,8 +46,7 @@ TEST_F(Controls, TheStateNamesThePlayersReadings) {
   EXPECT_EQ(s.track->url, "file:///m/01%20-%20a%20b.mp3");
   EXPECT_EQ(s.track->lengthMicroseconds, 5000000);
   EXPECT_EQ(controls.positionMicroseconds(), 1000000);
-  EXPECT_TRUE(s.canGoNext && s.canGoPrevious && s.canPause && s.canSeek);
-  EXPECT_FALSE(s.canPlay) << "playing already";
+  EXPECT_TRUE(s.canGoNext && s.canGoPrevious && s.canPlay && s.canPause && s.canSeek);
 
   player.mode = Playback::Paused;
   player.one = true;
