@@ -65,9 +65,12 @@ def main():
                 raise SystemExit("the first player never took its name")
             time.sleep(0.05)
         walls, cpus = zip(*(timed_start(binary, folder, env) for _ in range(ROUNDS)))
+        # What any start costs on this machine now: the floor under the figures.
+        floor = statistics.median(timed_start("/bin/true", folder, env)[0] for _ in range(ROUNDS))
         print(f"second start handing over one file, {ROUNDS} rounds: wall median "
               f"{statistics.median(walls):.1f} ms (max {max(walls):.1f}), own CPU median "
-              f"{statistics.median(cpus):.1f} ms (max {max(cpus):.1f}); bound 100 ms")
+              f"{statistics.median(cpus):.1f} ms (max {max(cpus):.1f}); bound 100 ms; "
+              f"/bin/true {floor:.1f} ms; load average {os.getloadavg()[0]:.1f}")
     finally:
         if player:
             player.terminate()

@@ -7,10 +7,11 @@ import os
 import shutil
 import subprocess
 import tempfile
-import time
 import unittest
+import urllib.parse
 
-from harness import PlayerTest, WindowManager, make_wav, run, wait_for
+from harness import (PlayerTest, WindowManager, ask_for_full_leak_stacks, make_wav, run,
+                     wait_for)
 from test_mpris import SessionBus, playerctl, players, value
 
 
@@ -18,6 +19,7 @@ class HandOverTest(PlayerTest):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
+        ask_for_full_leak_stacks()  # these players play, then end
         cls.media = tempfile.mkdtemp(prefix="orvane-hand-over-")
         cls.wav = make_wav(os.path.join(cls.media, "a.wav"), 3)
         cls.odd = make_wav(os.path.join(cls.media, "odd ü #1.wav"), 3)
@@ -40,18 +42,15 @@ class HandOverTest(PlayerTest):
 
     def second_start(self, player, *args):
         """The program started again as a shell starts it, in the media folder;
-        returns its exit status and how long it took."""
-        started = time.monotonic()
+        returns its exit status and what it wrote on standard error."""
         result = subprocess.run([player.binary, *args], cwd=self.media, capture_output=True,
                                 text=True, timeout=30)
-        return result.returncode, time.monotonic() - started, result.stderr
+        return result.returncode, result.stderr
 
     def test_a_second_start_hands_its_files_over_and_ends(self):
         player = self.first_player()
-        code, took, err = self.second_start(player, "a.wav", "file://" + self.odd.replace(" ", "%20")
-                                            .replace("#", "%23").replace("ü", "%C3%BC"))
-        self.assertEqual(code, 0, err)
-        self.assertLess(took, 1.0)
+        code, err = self.second_start(player, "a.wav", "file://" + urllib.parse.quote(self.odd))
+        self.assertEqual(code, 0, err)  # it ended by itself (its speed: hand_over_bench)
         wait_for(lambda: value("metadata", "xesam:title") == "a.wav", timeout=10,
                  what="the first item handed over playing")
         wait_for(player.playing, timeout=10, what="a stream of the first player")
@@ -66,7 +65,7 @@ class HandOverTest(PlayerTest):
         player = self.first_player()
         run("xdotool", "windowminimize", str(player.window))
         wait_for(lambda: player.window not in player.windows(), timeout=5, what="minimised")
-        code, _, err = self.second_start(player)
+        code, err = self.second_start(player)
         self.assertEqual(code, 0, err)
         wait_for(lambda: player.window in player.windows(), timeout=5, what="the window raised")
         self.assertEqual(value("status"), "Stopped", "nothing given: nothing plays")
@@ -88,7 +87,7 @@ class HandOverTest(PlayerTest):
         player = self.first_player()
         player.click("playbut")  # the window's own box: nothing to play
         player.wait_window("Error")
-        code, _, err = self.second_start(player, "a.wav")
+        code, err = self.second_start(player, "a.wav")
         self.assertEqual(code, 1)
         self.assertIn("did not take the files", err)
         self.assertEqual(len(player.windows()), 2, "no player of its own beside the box")

@@ -21,7 +21,8 @@ except ImportError:  # a Python of its own beside the system's, whose package th
     sys.path.append("/usr/lib/python3/dist-packages")
     import dbus
 
-from harness import PlayerTest, make_wav, run, sink_volume, wait_for
+from harness import (PlayerTest, ask_for_full_leak_stacks, make_wav, run, sink_volume,
+                     wait_for)
 from test_mpris import BUS_NAME, Monitor, SessionBus
 
 PATH = "/org/mpris/MediaPlayer2"
@@ -58,7 +59,9 @@ class Client:
     """Readings through dbus-python, as a desktop panel makes them."""
 
     def __init__(self):
-        self.bus = dbus.SessionBus()
+        # libdbus reads the session bus's address once per process: each test's
+        # private bus is named here.
+        self.bus = dbus.bus.BusConnection(os.environ["DBUS_SESSION_BUS_ADDRESS"])
         self.player = self.bus.get_object(BUS_NAME, PATH)
         self.properties = dbus.Interface(self.player, PROPERTIES)
 
@@ -76,6 +79,7 @@ class MprisRulesTest(PlayerTest):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
+        ask_for_full_leak_stacks()  # these players play, then end
         cls.media = tempfile.mkdtemp(prefix="orvane-mpris-rules-")
         m = lambda name: os.path.join(cls.media, name)
         cls.long = make_wav(m("long.wav"), 7)
@@ -83,6 +87,15 @@ class MprisRulesTest(PlayerTest):
         cls.ogg = make_encoded(m("tone.ogg"), "vorbisenc", "oggmux")
         cls.flac = make_encoded(m("tone.flac"), "flacenc")
         cls.mp3 = make_encoded(m("tone.mp3"), "lamemp3enc")
+        # A VBR MP3 with no header of its length: quiet, then loud, so the
+        # parser's first estimate of its length is corrected as it plays.
+        cls.vbr = m("vbr.mp3")
+        run("gst-launch-1.0", "-q", "concat", "name=c", "!", "audioconvert", "!", "lamemp3enc",
+            "target=quality", "quality=0", "!", "filesink", f"location={cls.vbr}",
+            "audiotestsrc", "wave=silence", "num-buffers=215", "!",
+            "audio/x-raw,rate=44100,channels=2", "!", "c.",
+            "audiotestsrc", "wave=white-noise", "num-buffers=86", "!",
+            "audio/x-raw,rate=44100,channels=2", "!", "c.")
         with open(m("notes.mp3"), "w") as f:
             f.write("not a sound\n")
         os.mkdir(m("folder.wav"))
@@ -171,27 +184,34 @@ class MprisRulesTest(PlayerTest):
             ("PlayPause, nothing to play", [], "idle", (f"{PLAYER}.PlayPause",),
              "org.freedesktop.DBus.Error.NotSupported", "Stopped", {}, {}),
         ]
-        for name, paths, state, request, reply, status, after, signalled in rows:
-            with self.subTest(name):
-                player, client = self.start_on_bus(paths)
-                self.reach(client, state)
-                monitor = Monitor("PropertiesChanged")
-                error, _ = gdbus(*request)
-                self.assertEqual(error, reply, name)
-                self.wait_status(client, status)
-                for prop, expected in after.items():
-                    wait_for(lambda: client.get(prop) == expected, timeout=5,
-                             what=f"{name}: {prop} {expected}")
-                for prop, text in signalled.items():
-                    pattern = re.compile(rf'string "{prop}"\s+variant\s+{re.escape(text)}')
-                    wait_for(lambda: any(pattern.search(s) for s in monitor.signals()),
-                             timeout=5, what=f"{name}: {prop} signalled as {text}")
-                if name == "Next while paused":
-                    self.assertEqual(client.title(), "short.wav")
-                    self.assertFalse(player.playing(), "a paused player does not start")
-                self.assert_no_box(player, name)
-                monitor.close()
-                player.stop()
+        for row in rows:
+            with self.subTest(row[0]):
+                player, client = self.start_on_bus(row[1])
+                try:
+                    self.check_row(player, client, *row)
+                finally:
+                    player.stop()  # the next row's player must not find this one on the bus
+                    self.players.remove(player)
+
+    def check_row(self, player, client, name, paths, state, request, reply, status, after,
+                  signalled):
+        self.reach(client, state)
+        monitor = Monitor("PropertiesChanged")
+        self.addCleanup(monitor.close)
+        error, _ = gdbus(*request)
+        self.assertEqual(error, reply, name)
+        self.wait_status(client, status)
+        for prop, expected in after.items():
+            wait_for(lambda: client.get(prop) == expected, timeout=5,
+                     what=f"{name}: {prop} {expected}")
+        for prop, text in signalled.items():
+            pattern = re.compile(rf'string "{prop}"\s+variant\s+{re.escape(text)}')
+            wait_for(lambda: any(pattern.search(s) for s in monitor.signals()),
+                     timeout=5, what=f"{name}: {prop} signalled as {text}")
+        if name == "Next while paused":
+            self.assertEqual(client.title(), "short.wav")
+            self.assertFalse(player.playing(), "a paused player does not start")
+        self.assert_no_box(player, name)
 
     def test_set_position_to_the_length_ends_the_entry_and_ids_tell_openings_apart(self):
         player, client = self.start_on_bus([self.long, self.short])
@@ -214,6 +234,19 @@ class MprisRulesTest(PlayerTest):
               str(int(second["mpris:length"])))
         self.wait_status(client, "Stopped")  # the last entry ended, no repeat: the list stops
         self.assert_no_box(player, "SetPosition")
+
+    def test_a_corrected_mp3_length_is_signalled(self):
+        player, client = self.start_on_bus([])
+        monitor = Monitor("PropertiesChanged")
+        self.addCleanup(monitor.close)
+        gdbus(f"{PLAYER}.OpenUri", uri(self.vbr))
+        self.wait_status(client, "Playing")
+        lengths = lambda: [int(x) for s in monitor.signals()
+                           for x in re.findall(r'string "mpris:length"\s+variant\s+int64 (\d+)', s)]
+        wait_for(lambda: len(set(lengths())) >= 2, timeout=8,
+                 what="a second, corrected length signalled")
+        wait_for(lambda: lengths()[-1] == int(client.get("Metadata")["mpris:length"]), timeout=5,
+                 what="the last length signalled to be the one read")
 
     def test_introspection_lists_the_standard_interfaces_and_annotations(self):
         self.start_on_bus([])
