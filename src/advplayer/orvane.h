@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -55,6 +56,11 @@ class Orvane {
   void NextTrack();
   void PrevTrack();
   void DeviceNotify();
+  // The entry Next would choose with the flags as they are (a fresh draw
+  // under Shuffle), or -1 where Next stops.
+  int32_t NextIndex();
+  // Opens entry `index` as PlayIndex does, without playing it.
+  void CueIndex(int32_t index);
 
   const PathList& Paths() const { return Paths_; }
 
@@ -63,11 +69,18 @@ class Orvane {
   bool Shuffle = false;
   bool RepeatOne = false;
   bool RepeatAll = true;
+  // Whether a file that does not open shows the open-error box; a remote
+  // control's requests turn it off while they run.
+  bool ReportOpenErrors = true;
+  // Raised after every change of the playlist's entries.
+  std::function<void()> OnListChange;
 
  private:
   int32_t RandomIndex();
   int32_t ShuffleNextIndex();
   int32_t LikelyNextIndex() const;
+  void OpenIndex(int32_t index, bool play);
+  void ListChanged();
 
   media::MediaDevice& device_;
   forms::ListBox& list_;

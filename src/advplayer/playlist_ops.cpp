@@ -41,11 +41,17 @@ void Orvane::RefreshList() {
   int selected = list_.itemIndex();
   list_.resetLines(static_cast<int>(Paths_.size()));
   list_.setItemIndex(selected);
+  ListChanged();
+}
+
+void Orvane::ListChanged() {
+  if (OnListChange) OnListChange();
 }
 
 void Orvane::ClearPlaylist() {
   Paths_.clear();
   list_.clear();
+  ListChanged();
 }
 
 void Orvane::DeleteSelected() {
@@ -59,6 +65,7 @@ void Orvane::DeleteSelected() {
   }
   bool wasLast = static_cast<size_t>(removed) == Paths_.size();
   list_.setItemIndex(wasLast ? removed - 1 : removed);
+  ListChanged();
 }
 
 void Orvane::SetShowNumbers(bool show) {

@@ -40,20 +40,29 @@ int32_t Orvane::LikelyNextIndex() const {
 }
 
 void Orvane::PlayIndex(int32_t index) {
+  OpenIndex(index, true);
+}
+
+void Orvane::CueIndex(int32_t index) {
+  OpenIndex(index, false);
+}
+
+void Orvane::OpenIndex(int32_t index, bool play) {
   CurrentIndex = index;
-  status_.setText("Playing");
+  status_.setText(play ? "Playing" : "Stopped");
   list_.setItemIndex(index);
   title_.setText(list_.line(index));  // an index that names no entry stops here
   device_.DeviceClose();
   device_.FileName = std::string(Paths_[static_cast<size_t>(index)]);
   try {
     device_.DeviceOpen();
+    if (!play) return;
     device_.DevicePlay();
     int32_t next = LikelyNextIndex();
     device_.DevicePrepare(next < 0 ? std::string()
                                    : std::string(Paths_[static_cast<size_t>(next)]));
   } catch (const media::EMCIDeviceError&) {
-    platform_.errorBox("Ошибка открытия файла:");
+    if (ReportOpenErrors) platform_.errorBox("Ошибка открытия файла:");
   }
 }
 
@@ -94,19 +103,19 @@ void Orvane::StopPlayback() {
   }
 }
 
+int32_t Orvane::NextIndex() {
+  if (RepeatOne) return CurrentIndex;
+  if (Shuffle) return ShuffleNextIndex();
+  if (CurrentIndex != list_.count() - 1) return CurrentIndex + 1;
+  return RepeatAll ? 0 : -1;
+}
+
 void Orvane::NextTrack() {
-  if (device_.DeviceMode() == ModeNotReady || Paths_.empty()) {
+  int32_t next = device_.DeviceMode() == ModeNotReady || Paths_.empty() ? -1 : NextIndex();
+  if (next < 0) {
     StopPlayback();
-  } else if (RepeatOne) {
-    PlayIndex(CurrentIndex);
-  } else if (Shuffle) {
-    PlayIndex(ShuffleNextIndex());
-  } else if (CurrentIndex != list_.count() - 1) {
-    PlayIndex(CurrentIndex + 1);
-  } else if (RepeatAll) {
-    PlayIndex(0);
   } else {
-    StopPlayback();
+    PlayIndex(next);
   }
 }
 

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +39,7 @@
 #include "instr/instruction.h"
 #include "media/deferred_media_device.h"
 #include "media/gst/module.h"
+#include "mpris/qt/hand_over.h"
 #include "mpris/qt/mpris_service.h"
 #include "volume/deferred_wave_out.h"
 #include "volume/pulse/module.h"
@@ -141,6 +143,9 @@ int main(int argc, char** argv) {
   chooseWindowSystem();
   preferCheapWakeups();
   neverAutolaunchABus();
+  // A player already on the session bus takes this start's files.
+  if (std::optional<int> handedOver = mpris::qt::handOverToRunningPlayer(argc, argv))
+    return *handedOver;
   // The font configuration is read beside Qt's own start.
   auto fontSetUp = forms::qt::startFontSetUp();
   QtArguments qtArguments(argc, argv);
@@ -192,7 +197,8 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, app::setWindowIconOnce);
     if (!files.empty()) forms::dispatch([&] { head.openDesktopFiles(files, true); });
   });
-  mpris::qt::MprisService mediaControls(head, platform, window);  // joins the bus off this thread
+  mpris::qt::MprisService mediaControls(head.player(), platform,
+                                        window);  // joins the bus off this thread
   int result = QApplication::exec();
   platform.destroyWindows();
   return result;

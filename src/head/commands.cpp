@@ -22,10 +22,7 @@ void THeadForm::defineCommands() {
 // flip their command's mark first.
 void THeadForm::wireZones() {
   playbut.OnClick = [this] { PlayExecute(); };
-  pausebut.OnClick = [this] {
-    Engine->TogglePause();
-    playerChanged();
-  };
+  pausebut.OnClick = [this] { Engine->TogglePause(); };
   stopbut.OnClick = [this] { StopExecute(); };
   prevlab.OnClick = [this] { prevExecute(); };
   nextlab.OnClick = [this] { nextExecute(); };
@@ -75,26 +72,21 @@ void THeadForm::RandExecute() {
 }
 void THeadForm::PlayExecute() {
   Engine->PlayPressed();
-  playerChanged();
 }
 void THeadForm::PauseExecute() {
   Engine->TogglePause();
-  playerChanged();
 }
 
 void THeadForm::StopExecute() {
   Engine->StopPlayback();
   positioner.setLeft(kKnobHome);
-  playerChanged();
 }
 
 void THeadForm::nextExecute() {
   Engine->NextTrack();
-  playerChanged();
 }
 void THeadForm::prevExecute() {
   Engine->PrevTrack();
-  playerChanged();
 }
 void THeadForm::newlistExecute() {
   Engine->ClearPlaylist();
@@ -107,10 +99,9 @@ void THeadForm::numberslistExecute() {
 }
 void THeadForm::listDblClick() {
   Engine->PlayIndex(list.itemIndex());
-  playerChanged();
 }
 
 void THeadForm::playerChanged() {
   showOpenFileInCaption();
-  if (OnPlayerChanged) OnPlayerChanged();
+  if (player_) player_->stateChanged();
 }

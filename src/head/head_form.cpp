@@ -77,7 +77,13 @@ THeadForm::THeadForm(forms::Platform& platform, media::MediaDevice& device,
       numberslist(ActionList1.add(toggle("numberslist", "list", "Song Numbers", true, 4, 13))),
       platform_(platform),
       waveOut_(waveOut),
-      instruction_(instruction) {
+      instruction_(instruction),
+      engineDevice_(device,
+                    [this] {
+                      showOpenFileInCaption();
+                      player_->deviceActed();
+                    }),
+      player_(std::make_unique<head::HeadPlayer>(*this)) {
   const autosave::Surroundings surroundings = autosave::surroundingsOf(executablePath);
   autosaveFolder_ = autosave::folderFor(surroundings);
   autosaveReadFolder_ = autosave::readFolderFor(surroundings);
@@ -103,6 +109,7 @@ THeadForm::THeadForm(forms::Platform& platform, media::MediaDevice& device,
 
 THeadForm::~THeadForm() {
   waveOut_.OnVolumeChange = nullptr;
+  Engine.reset();  // it lets go of the device it drives, which goes next
 }
 
 std::string THeadForm::AutosavePath() const {

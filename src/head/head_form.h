@@ -21,6 +21,8 @@
 #include "forms/platform.h"
 #include "forms/popup_menu.h"
 #include "forms/timer.h"
+#include "head/head_player.h"
+#include "head/observed_device.h"
 #include "head/panel_placement.h"
 #include "instr/instruction.h"
 #include "media/media_device.h"
@@ -148,12 +150,9 @@ class THeadForm : public forms::Form {
   // awaits its tick; none when nothing would move.
   std::optional<int> postimerDue();
 
-  // Whoever shows the player elsewhere (the desktop's media controls) learns
-  // here, as it happens, that what the window shows may have changed: what
-  // plays and how, the repeat and shuffle toggles, the volume the knob
-  // shows. OnSeeked follows every jump of the position within an entry.
-  std::function<void()> OnPlayerChanged;
-  std::function<void()> OnSeeked;
+  // The player as remote controls see it; its hook tells of every change.
+  head::Player& player() { return *player_; }
+  // Something the player shows may have changed (called where it changes).
   void playerChanged();
   // Files the desktop hands over (paths or file:// URIs: media files,
   // folders, playlists), added at the end or before entry `insertBefore`;
@@ -167,6 +166,9 @@ class THeadForm : public forms::Form {
   // The level (0..255) of the system volume the knob was last placed from;
   // before any reading, the level of the knob's place.
   int32_t shownVolumeLevel() const;
+  // The level last read from the volume device; none while it does not answer.
+  std::optional<int32_t> knownVolumeLevel() const;
+  uint64_t openSerial() const { return engineDevice_.opens(); }
 
  private:
   void defineCommands();
@@ -190,6 +192,10 @@ class THeadForm : public forms::Form {
   bool autosaveLeftUnread_ = false;  // the start did not read all of cur.lst
   FileStamp autosaveAsRead_;        // cur.lst as the start found it, to see another's save
   int32_t shownVolumeLevel_ = -1;
+  bool volumeAnswers_ = false;         // the last reading of the volume device succeeded
+  int32_t seenLength_ = -1;            // the open entry's length at the last tick
+  head::ObservedDevice engineDevice_;  // the device as the engine drives it
+  std::unique_ptr<head::HeadPlayer> player_;
   bool volumeTickPending_ = false;  // the knob has a volume to show at the next tick
   PanelPlacement panelPlacement_;
 };

@@ -3,18 +3,15 @@
 
 void THeadForm::FormCreate() {
   setHeight(kCollapsedHeight);
-  Engine = std::make_unique<Orvane>(mplayer, list, namefile, status, platform_);
-  // An entry that ends can start the next: the engine acts, then the watchers learn of it.
+  Engine = std::make_unique<Orvane>(engineDevice_, list, namefile, status, platform_);
+  engineDevice_.passFields();  // the engine's settings, such as AutoOpen off
   // A device that broke down (its sound server gone) plays no more: that shows as a stop,
   // and the next Play opens the entry afresh.
-  mplayer.OnNotify = [this, engineNotify = mplayer.OnNotify] {
-    engineNotify();
-    if (mplayer.DeviceFailed()) {
-      StopExecute();
-    } else {
-      playerChanged();
-    }
+  engineDevice_.OnNotify = [this, engineNotify = engineDevice_.OnNotify] {
+    if (engineNotify) engineNotify();
+    if (mplayer.DeviceFailed()) StopExecute();
   };
+  Engine->OnListChange = [this] { playerChanged(); };
   ChooseVolumeDevice();
   // A read-only copy reads the list beside it while the data folder has none;
   // the close then compares with the data folder's cur.lst as it stood here.

@@ -3,6 +3,7 @@
 // capture) seeks where it is released. While the knob is held the timer
 // stands still, so neither knob is refreshed.
 #include <algorithm>
+#include <utility>
 
 #include "head/head_form.h"
 #include "head/rounding.h"
@@ -36,6 +37,8 @@ void THeadForm::seekTick() {
   if (mplayer.DeviceMode() != ModePlaying) return;
   int32_t position = mplayer.DevicePosition();
   int32_t length = mplayer.DeviceLength();
+  // A length that a later part of the file corrects is told like any change.
+  if (length != std::exchange(seenLength_, length)) playerChanged();
   if (length == 0) return;  // nothing to measure against: the knob stays
   positioner.setLeft(rounding::knobLeftForPosition(position, length));
 }
@@ -48,7 +51,7 @@ void THeadForm::posMouseDown(forms::MouseButton, int x, int) {
 void THeadForm::seekPlaying(int32_t position) {
   mplayer.DeviceSeek(position);
   mplayer.DevicePlay();
-  if (OnSeeked) OnSeeked();
+  player_->positionJumped();
 }
 
 void THeadForm::positionerMouseDown(forms::MouseButton, int x, int) {

@@ -4,6 +4,7 @@
 // another program places it as soon as the device tells of it. volumeTick is
 // the one place where the shown volume changes.
 #include <algorithm>
+#include <utility>
 
 #include "head/head_form.h"
 #include "head/rounding.h"
@@ -86,7 +87,9 @@ void THeadForm::volumeTick() {
   if (VolumeDevice == -1) return;
   uint32_t volume = 0;
   // A sound server that went away answers nothing: the knob stays.
-  if (!waveOut_.GetVolume(static_cast<uint32_t>(VolumeDevice), volume)) return;
+  bool answers = waveOut_.GetVolume(static_cast<uint32_t>(VolumeDevice), volume);
+  if (answers != std::exchange(volumeAnswers_, answers)) playerChanged();
+  if (!answers) return;
   uint32_t s = ((volume & 0xFFFF) + (volume >> 16)) >> 9;
   vol.setLeft(rounding::knobLeftForVolume(s, vollab.left(), vollab.width(), vol.width()));
   if (static_cast<int32_t>(s) != shownVolumeLevel_) {
@@ -97,4 +100,9 @@ void THeadForm::volumeTick() {
 
 int32_t THeadForm::shownVolumeLevel() const {
   return shownVolumeLevel_ >= 0 ? shownVolumeLevel_ : std::clamp(volumeKnobLevel(), 0, 255);
+}
+
+std::optional<int32_t> THeadForm::knownVolumeLevel() const {
+  if (VolumeDevice == -1 || !volumeAnswers_ || shownVolumeLevel_ < 0) return std::nullopt;
+  return shownVolumeLevel_;
 }

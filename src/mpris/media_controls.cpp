@@ -6,108 +6,105 @@
 
 #include "advplayer/file_uri.h"
 #include "advplayer/line_text.h"
-#include "head/head_form.h"
 
 namespace mpris {
 namespace {
 
-constexpr int64_t kMicrosecondsPerUnit = 1000;  // the device counts milliseconds
+constexpr int64_t kMicrosecondsPerUnit = 1000;  // the player counts milliseconds
 
-// Sets a toggle's mark (the exclusion rule applies) and runs its command.
-void setToggle(forms::Action& toggle, bool on) {
-  toggle.setChecked(on);
-  if (toggle.OnExecute) toggle.OnExecute();
+const char* statusName(head::Playback playback) {
+  switch (playback) {
+    case head::Playback::Playing:
+      return "Playing";
+    case head::Playback::Paused:
+      return "Paused";
+    default:
+      return "Stopped";
+  }
+}
+
+const char* loopName(head::Loop loop) {
+  switch (loop) {
+    case head::Loop::Track:
+      return "Track";
+    case head::Loop::Playlist:
+      return "Playlist";
+    default:
+      return "None";
+  }
 }
 
 }  // namespace
 
 PlayerState MediaControls::state() const {
+  const head::Player& p = player_;
   PlayerState state;
-  state.volume = head_.shownVolumeLevel() / 255.0;
-  if (!head_.Engine) return state;
-  const Orvane& engine = *head_.Engine;
-  state.loopStatus = engine.RepeatOne ? "Track" : engine.RepeatAll ? "Playlist" : "None";
-  state.shuffle = engine.Shuffle;
-
-  media::MediaDevice& device = head_.mplayer;
-  media::Mode mode = device.DeviceMode();
-  if (mode == media::ModePlaying) state.playbackStatus = "Playing";
-  if (mode == media::ModePaused) state.playbackStatus = "Paused";
-  if (mode == media::ModeNotReady) return state;
-
+  state.playbackStatus = statusName(p.playback());
+  state.loopStatus = loopName(p.loop());
+  state.shuffle = p.shuffle();
+  state.volume = p.volumeLevel().value_or(0) / 255.0;
+  state.canGoNext = p.canGoNext();
+  state.canGoPrevious = p.canGoPrevious();
+  state.canPlay = p.canPlay();
+  state.canPause = p.canPause();
+  state.canSeek = p.canSeek();
+  std::string file = p.openFile();
+  if (file.empty()) return state;
   Track track;
-  int32_t index = engine.CurrentIndex;
-  track.trackId = kTrackPathPrefix + (index >= 0 ? std::to_string(index) : std::string("none"));
-  track.title = playlistLineText(device.FileName, 0, false);
-  track.url = fileUriFor(device.FileName);
-  track.lengthMicroseconds = device.DeviceLength() * kMicrosecondsPerUnit;
+  track.trackId = kTrackPathPrefix + std::to_string(p.openSerial());
+  track.title = playlistLineText(file, 0, false);
+  track.url = fileUriFor(file);
+  track.lengthMicroseconds = p.lengthMs() * kMicrosecondsPerUnit;
   state.track = track;
   return state;
 }
 
 int64_t MediaControls::positionMicroseconds() const {
-  media::MediaDevice& device = head_.mplayer;
-  if (device.DeviceMode() == media::ModeNotReady) return 0;
-  return device.DevicePosition() * kMicrosecondsPerUnit;
+  return player_.positionMs() * kMicrosecondsPerUnit;
 }
 
 void MediaControls::play() {
-  if (head_.mplayer.DeviceMode() != media::ModePlaying) head_.PlayExecute();
+  player_.play();
 }
-
 void MediaControls::pause() {
-  if (head_.mplayer.DeviceMode() == media::ModePlaying) head_.PauseExecute();
+  player_.pause();
 }
-
 void MediaControls::playPause() {
-  media::Mode mode = head_.mplayer.DeviceMode();
-  if (mode == media::ModePlaying || mode == media::ModePaused) {
-    head_.PauseExecute();
-  } else {
-    head_.PlayExecute();
-  }
+  if (player_.playback() == head::Playback::Playing) return player_.pause();
+  player_.play();
 }
-
 void MediaControls::stop() {
-  head_.StopExecute();
+  player_.stop();
 }
 void MediaControls::next() {
-  head_.nextExecute();
+  player_.next();
 }
 void MediaControls::previous() {
-  head_.prevExecute();
+  player_.previous();
 }
 
 void MediaControls::seek(int64_t offsetMicroseconds) {
-  media::MediaDevice& device = head_.mplayer;
-  if (device.DeviceMode() != media::ModePlaying) return;
-  int64_t length = device.DeviceLength();
-  if (length <= 0) return;  // nothing to measure a seek against
-  int64_t target = device.DevicePosition() + offsetMicroseconds / kMicrosecondsPerUnit;
-  if (target >= length) return head_.nextExecute();
-  head_.seekPlaying(static_cast<int32_t>(std::max<int64_t>(target, 0)));
+  if (!player_.canSeek()) return;
+  int64_t target = player_.positionMs() + offsetMicroseconds / kMicrosecondsPerUnit;
+  target = std::clamp<int64_t>(target, 0, player_.lengthMs());
+  player_.seekTo(static_cast<int32_t>(target));
 }
 
 void MediaControls::setPosition(const std::string& trackId, int64_t positionMicroseconds) {
-  media::MediaDevice& device = head_.mplayer;
-  if (device.DeviceMode() != media::ModePlaying) return;
+  if (!player_.canSeek()) return;
   std::optional<Track> open = state().track;
   if (!open || open->trackId != trackId) return;
-  if (positionMicroseconds < 0) return;
-  int64_t target = positionMicroseconds / kMicrosecondsPerUnit;
-  if (target > device.DeviceLength()) return;
-  head_.seekPlaying(static_cast<int32_t>(target));
+  if (positionMicroseconds < 0 || positionMicroseconds > open->lengthMicroseconds) return;
+  player_.seekTo(static_cast<int32_t>(positionMicroseconds / kMicrosecondsPerUnit));
 }
 
 bool MediaControls::setLoopStatus(const std::string& status) {
   if (status == "Track") {
-    setToggle(head_.repeatone, true);
+    player_.setLoop(head::Loop::Track);
   } else if (status == "Playlist") {
-    setToggle(head_.repeatone, false);
-    setToggle(head_.repeatall, true);
+    player_.setLoop(head::Loop::Playlist);
   } else if (status == "None") {
-    setToggle(head_.repeatone, false);
-    setToggle(head_.repeatall, false);
+    player_.setLoop(head::Loop::None);
   } else {
     return false;
   }
@@ -115,21 +112,17 @@ bool MediaControls::setLoopStatus(const std::string& status) {
 }
 
 void MediaControls::setShuffle(bool on) {
-  setToggle(head_.Rand, on);
+  player_.setShuffle(on);
 }
 
-void MediaControls::setVolume(double volume) {
-  if (std::isnan(volume)) return;
+bool MediaControls::setVolume(double volume) {
+  if (std::isnan(volume)) return false;
   double level = std::nearbyint(std::clamp(volume, 0.0, 1.0) * 255);
-  head_.writeVolumeLevel(static_cast<int32_t>(level));
+  return player_.setVolumeLevel(static_cast<int32_t>(level));
 }
 
 void MediaControls::openFile(const std::string& path) {
-  if (!head_.Engine) return;
-  Orvane& engine = *head_.Engine;
-  engine.AddFiles(std::vector<std::string>{path});
-  engine.PlayIndex(static_cast<int32_t>(engine.Paths().size()) - 1);
-  head_.playerChanged();
+  player_.openFiles(std::vector<std::string>{path});
 }
 
 }  // namespace mpris

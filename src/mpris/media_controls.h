@@ -1,23 +1,23 @@
-// What the desktop's media controls see of the player and what they may ask
-// of it, in the program's own terms: no bus, no Qt. Every request runs the
-// command the window's zone or menu item runs (so the transport's rules and
-// boxes apply unchanged); every reading comes from what the window, the
-// engine and the device show at that moment.
+// The desktop's media controls in the program's own terms: the MPRIS 2
+// player's readings and requests over the player interface, with MPRIS's
+// meanings (a request the matching Can... property says cannot act does
+// nothing; seeks beyond the end act as the entry ending). No bus, no Qt.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-class THeadForm;
+#include "head/player.h"
 
 namespace mpris {
 
-inline constexpr const char* kTrackPathPrefix = "/org/mpris/MediaPlayer2/Track/";
+// Track ids live under the player's own path: MPRIS keeps /org/mpris for itself.
+inline constexpr const char* kTrackPathPrefix = "/org/orvane/track/";
 
 // The open entry.
 struct Track {
-  std::string trackId;  // an object path under the player's own
+  std::string trackId;  // unique for every opening of an entry
   std::string title;    // the list line's name without its number (bytes)
   std::string url;      // the file's URI
   int64_t lengthMicroseconds = 0;
@@ -28,39 +28,45 @@ struct PlayerState {
   std::string playbackStatus = "Stopped";  // "Playing", "Paused", "Stopped"
   std::string loopStatus = "None";         // "Track", "Playlist", "None"
   bool shuffle = false;
-  double volume = 0;           // the slider's 0..255 levels as 0.0..1.0
+  double volume = 0;           // the system volume's 0..255 levels as 0.0..1.0; 0 with none
   std::optional<Track> track;  // none while no file is open
+  bool canGoNext = false;
+  bool canGoPrevious = false;
+  bool canPlay = false;
+  bool canPause = false;
+  bool canSeek = false;
   bool operator==(const PlayerState&) const = default;
 };
 
 class MediaControls {
  public:
-  explicit MediaControls(THeadForm& head) : head_(head) {}
+  explicit MediaControls(head::Player& player) : player_(player) {}
 
   PlayerState state() const;
   int64_t positionMicroseconds() const;
+  bool volumeWritable() const { return player_.volumeLevel().has_value(); }
 
-  void play();       // playing: nothing; else the Play command
-  void pause();      // only while playing: the Pause command
-  void playPause();  // playing or paused: Pause; else Play
+  void play();
+  void pause();
+  void playPause();  // playing: Pause; otherwise Play
   void stop();
   void next();
   void previous();
-  // Both act only while playing, as the seek bar does. A seek that would
-  // pass the end goes to the next entry; one before the start goes to it.
+  // From where the entry is; before its start goes to the start, at or past
+  // its end acts as the entry ending.
   void seek(int64_t offsetMicroseconds);
-  // Only for the open entry, and only within it; otherwise nothing.
+  // Only for the open entry's id, within 0..length (the length ends the entry).
   void setPosition(const std::string& trackId, int64_t positionMicroseconds);
-  // Sets Repeat One and Repeat All as their menu items do; false for a
-  // status that is none of "Track", "Playlist", "None".
+  // False for a status that is none of "Track", "Playlist", "None".
   bool setLoopStatus(const std::string& status);
   void setShuffle(bool on);
-  void setVolume(double volume);
+  // Below 0 sets 0, above 1 sets 1; false without a volume device.
+  bool setVolume(double volume);
   // Adds a file at the end of the playlist and plays it.
   void openFile(const std::string& path);
 
  private:
-  THeadForm& head_;
+  head::Player& player_;
 };
 
 }  // namespace mpris

@@ -302,13 +302,13 @@ class MprisTest(PlayerTest):
 
     def test_requests_are_refused_while_a_box_is_open(self):
         player = self.start_listed([])
-        started = time.monotonic()
-        playerctl("-p", "orvane", "play")  # answered at once; the box follows
-        self.assertLess(time.monotonic() - started, 10)
+        player.click("playbut")  # the window's Play with nothing to play: its box
         box = player.wait_window("Error")
-        for request in (["next"], ["loop", "None"], ["volume", "0.1"]):
+        for request in (["loop", "None"], ["volume", "0.1"]):
             result = playerctl("-p", "orvane", *request, check=False)
             self.assertIn("Busy", result.stderr, request)
+        code, error = call("org.mpris.MediaPlayer2.Player", "Next")
+        self.assertIn("Busy", error)
         self.assertEqual(value("loop"), "Playlist", "a reading is answered")
         self.assertEqual(value("status"), "Stopped")
         self.assertIn(box, player.windows())
@@ -316,9 +316,9 @@ class MprisTest(PlayerTest):
         playerctl("-p", "orvane", "loop", "None")
         self.wait_value("None", "loop")
 
-    def test_a_second_player_takes_the_instance_name(self):
+    def test_a_second_player_of_its_own_takes_the_instance_name(self):
         self.start_listed([])
-        second = self.start(cur_lst=b"")
+        second = self.start(cur_lst=b"", args=("--new-instance",))
         second.wait_main()
         wait_for(lambda: f"orvane.instance{second.process.pid}" in players(), timeout=10,
                  what="the second player's instance name")

@@ -21,7 +21,10 @@ done
 desktop="$prefix/share/applications/orvane.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
 key() { sed -n "s/^$1=//p" "$desktop"; }
-[ "$(key Exec)" = orvane ] || fail "Exec is '$(key Exec)', not the installed command"
+[ "$(key Exec)" = "orvane %U" ] || fail "Exec is '$(key Exec)', not the installed command with URIs"
+for type in audio/mpeg audio/x-wav audio/ogg audio/x-mpegurl application/xspf+xml; do
+  case ";$(key MimeType)" in *";$type;"*) ;; *) fail "MimeType '$(key MimeType)' lacks $type" ;; esac
+done
 [ "$(key Icon)" = orvane ] || fail "Icon is '$(key Icon)'"
 [ "$(key Categories)" = "AudioVideo;Audio;Player;" ] || fail "Categories are '$(key Categories)'"
 for k in Name GenericName Comment; do [ -n "$(key $k)" ] || fail "no $k"; done

@@ -53,7 +53,7 @@ class GstMediaDevice final : public MediaDevice {
   int32_t DevicePosition() override;
   int32_t DeviceLength() override;
   Mode DeviceMode() override;
-  bool DeviceFailed() override { return open_ && broken_; }
+  bool DeviceFailed() override { return file_.open() && file_.broken; }
   void DevicePrepare(const std::string& fileName) override;
 
  private:

@@ -5,10 +5,12 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QThread>
+#include <cmath>
 #include <exception>
 
 #include "advplayer/file_uri.h"
 #include "forms/dispatch.h"
+#include "mpris/media_types.h"
 #include "mpris/qt/player_properties.h"
 
 namespace mpris::qt {
@@ -23,7 +25,35 @@ const QString kReadOnly = QStringLiteral("org.freedesktop.DBus.Error.PropertyRea
 const QString kFailed = QStringLiteral("org.freedesktop.DBus.Error.Failed");
 const QString kBusy = QStringLiteral("org.mpris.MediaPlayer2.orvane.Error.Busy");
 
-const char kInterfaces[] = R"(<interface name="org.mpris.MediaPlayer2">
+const char kInterfaces[] = R"(<interface name="org.freedesktop.DBus.Introspectable">
+  <method name="Introspect"><arg name="xml_data" type="s" direction="out"/></method>
+</interface>
+<interface name="org.freedesktop.DBus.Peer">
+  <method name="Ping"/>
+  <method name="GetMachineId"><arg name="machine_uuid" type="s" direction="out"/></method>
+</interface>
+<interface name="org.freedesktop.DBus.Properties">
+  <method name="Get">
+    <arg name="interface_name" type="s" direction="in"/>
+    <arg name="property_name" type="s" direction="in"/>
+    <arg name="value" type="v" direction="out"/>
+  </method>
+  <method name="GetAll">
+    <arg name="interface_name" type="s" direction="in"/>
+    <arg name="properties" type="a{sv}" direction="out"/>
+  </method>
+  <method name="Set">
+    <arg name="interface_name" type="s" direction="in"/>
+    <arg name="property_name" type="s" direction="in"/>
+    <arg name="value" type="v" direction="in"/>
+  </method>
+  <signal name="PropertiesChanged">
+    <arg name="interface_name" type="s"/>
+    <arg name="changed_properties" type="a{sv}"/>
+    <arg name="invalidated_properties" type="as"/>
+  </signal>
+</interface>
+<interface name="org.mpris.MediaPlayer2">
   <method name="Raise"/>
   <method name="Quit"/>
   <property name="CanQuit" type="b" access="read"/>
@@ -54,7 +84,9 @@ const char kInterfaces[] = R"(<interface name="org.mpris.MediaPlayer2">
   <property name="Shuffle" type="b" access="readwrite"/>
   <property name="Metadata" type="a{sv}" access="read"/>
   <property name="Volume" type="d" access="readwrite"/>
-  <property name="Position" type="x" access="read"/>
+  <property name="Position" type="x" access="read">
+    <annotation name="org.freedesktop.DBus.Property.EmitsChangedSignal" value="false"/>
+  </property>
   <property name="MinimumRate" type="d" access="read"/>
   <property name="MaximumRate" type="d" access="read"/>
   <property name="CanGoNext" type="b" access="read"/>
@@ -62,7 +94,12 @@ const char kInterfaces[] = R"(<interface name="org.mpris.MediaPlayer2">
   <property name="CanPlay" type="b" access="read"/>
   <property name="CanPause" type="b" access="read"/>
   <property name="CanSeek" type="b" access="read"/>
-  <property name="CanControl" type="b" access="read"/>
+  <property name="CanControl" type="b" access="read">
+    <annotation name="org.freedesktop.DBus.Property.EmitsChangedSignal" value="const"/>
+  </property>
+</interface>
+<interface name="org.orvane.Session1">
+  <method name="Open"><arg name="Items" type="as" direction="in"/></method>
 </interface>
 )";
 
@@ -128,10 +165,15 @@ MprisObject::Request MprisObject::method(const QDBusMessage& message) {
   bool player = interface.isEmpty() || interface == kPlayerInterface;
   if (root && name == "Quit") return plain(window_.quit);
   if (root && name == "Raise") return plain(window_.raise);
+  if (interface == kSessionInterface && name == "Open") return open(message);
   if (!player) return {nullptr, kUnknownMethod, "No method " + name + " in " + interface};
   if (name == "Play") return plain([&c] { c.play(); });
   if (name == "Pause") return plain([&c] { c.pause(); });
-  if (name == "PlayPause") return plain([&c] { c.playPause(); });
+  if (name == "PlayPause") {
+    if (signature.isEmpty() && !c.state().canPause)
+      return {nullptr, kNotSupported, "Nothing to play or pause"};
+    return plain([&c] { c.playPause(); });
+  }
   if (name == "Stop") return plain([&c] { c.stop(); });
   if (name == "Next") return plain([&c] { c.next(); });
   if (name == "Previous") return plain([&c] { c.previous(); });
@@ -154,6 +196,8 @@ MprisObject::Request MprisObject::method(const QDBusMessage& message) {
       return {nullptr, kNotSupported, "Only file:// URIs open"};
     if (file.problem == UriPath::Malformed)
       return {nullptr, kInvalidArgs, "Not the URI of a local file"};
+    if (!mediaTypeOfFile(file.path))
+      return {nullptr, kInvalidArgs, "Not a readable file of a type the player plays"};
     return {[&c, path = file.path] { c.openFile(path); }, {}, {}};
   }
   return {nullptr, kUnknownMethod, "No method " + name};
@@ -176,11 +220,32 @@ MprisObject::Request MprisObject::setProperty(const QDBusMessage& message) {
     return {[&c, on] { c.setShuffle(on); }, {}, {}};
   } else if (name == "Volume" && value.typeId() == QMetaType::Double) {
     double volume = value.toDouble();
-    return {[&c, volume] { c.setVolume(volume); }, {}, {}};
+    if (!c.volumeWritable()) return {nullptr, kNotSupported, "No volume device answers"};
+    if (!std::isnan(volume)) return {[&c, volume] { c.setVolume(volume); }, {}, {}};
   } else if (name == "Rate" && value.typeId() == QMetaType::Double) {
-    return {[] {}, {}, {}};  // the only rate is 1.0
+    double rate = value.toDouble();
+    if (rate == 0.0) return {[&c] { c.pause(); }, {}, {}};  // a rate of 0 means Pause
+    if (rate == 1.0) return {[] {}, {}, {}};                // the only rate there is
   }
   return {nullptr, kInvalidArgs, "Not a value for " + name};
+}
+
+// The items of a second start of the program, file URIs all, become file
+// names here; a URI that names no local file is left out.
+MprisObject::Request MprisObject::open(const QDBusMessage& message) {
+  if (message.signature() != "as")
+    return {nullptr, kInvalidArgs, "Open takes a list of items (as)"};
+  std::vector<std::string> items;
+  for (const QString& item : message.arguments()[0].toStringList()) {
+    UriPath file = pathFromFileUri(item.toStdString());
+    if (file.problem == UriPath::None) items.push_back(std::move(file.path));
+  }
+  return {[this, items] {
+            if (!items.empty()) window_.open(items);
+            window_.raise();
+          },
+          {},
+          {}};
 }
 
 QDBusMessage MprisObject::readProperties(const QDBusMessage& message) {

@@ -1,6 +1,8 @@
 // The player's object on the bus, /org/mpris/MediaPlayer2: both MPRIS 2
 // interfaces, their properties and introspection, answered by hand (a
-// virtual object), so that every call can be refused with a D-Bus error.
+// virtual object), so that every call can be refused with a D-Bus error;
+// and the player's own org.orvane.Session1, through which a second start
+// of the program hands over its items.
 //
 // Every message is handled on the user-interface thread, one at a time. A
 // request (a method, setting a property) is refused while a box, dialog,
@@ -14,6 +16,8 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "mpris/media_controls.h"
 
@@ -22,6 +26,7 @@ namespace mpris::qt {
 struct WindowRequests {
   std::function<void()> quit;   // close the main window as its exit zone does
   std::function<void()> raise;  // show the main window, restored if minimised
+  std::function<void(const std::vector<std::string>&)> open;  // a second start's items
 };
 
 class MprisObject : public QDBusVirtualObject {
@@ -42,6 +47,7 @@ class MprisObject : public QDBusVirtualObject {
   void handle(const QDBusMessage& message, QDBusConnection connection);
   Request method(const QDBusMessage& message);
   Request setProperty(const QDBusMessage& message);
+  Request open(const QDBusMessage& message);
   QDBusMessage readProperties(const QDBusMessage& message);
 
   MediaControls& controls_;

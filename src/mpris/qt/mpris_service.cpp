@@ -13,8 +13,6 @@ namespace mpris::qt {
 namespace {
 
 const QString kConnectionName = QStringLiteral("orvane-media-controls");
-const QString kBusName = QStringLiteral("org.mpris.MediaPlayer2.orvane");
-const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 
 }  // namespace
 
@@ -29,9 +27,9 @@ QString sessionBusAddress() {
   return "unix:path=" + runtime + "/bus";
 }
 
-MprisService::MprisService(THeadForm& head, forms::qt::QtPlatform& platform,
+MprisService::MprisService(head::Player& player, forms::qt::QtPlatform& platform,
                            forms::qt::FormWindow& window)
-    : head_(head), controls_(head) {
+    : player_(player), controls_(player) {
   WindowRequests requests{
       [&platform] { platform.requestClose(); },
       [&window] {
@@ -39,6 +37,7 @@ MprisService::MprisService(THeadForm& head, forms::qt::QtPlatform& platform,
         window.raise();
         window.activateWindow();
       },
+      [&player](const std::vector<std::string>& items) { player.openDesktopItems(items); },
   };
   object_ = std::make_unique<MprisObject>(controls_, std::move(requests));
   QString address = sessionBusAddress();
@@ -53,8 +52,8 @@ MprisService::MprisService(THeadForm& head, forms::qt::QtPlatform& platform,
 
 MprisService::~MprisService() {
   if (joining_.joinable()) joining_.join();
-  head_.OnPlayerChanged = nullptr;
-  head_.OnSeeked = nullptr;
+  player_.OnChanged = nullptr;
+  player_.OnSeeked = nullptr;
   if (bus_) bus_->unregisterObject(kObjectPath);
   object_.reset();  // and with it whatever was posted to it
   QDBusConnection::disconnectFromBus(kConnectionName);
@@ -66,8 +65,8 @@ void MprisService::connected(QDBusConnection connection) {
   bus_ = connection;
   if (!bus_->registerVirtualObject(kObjectPath, object_.get())) return;
   published_ = controls_.state();
-  head_.OnPlayerChanged = [this] { changed(); };
-  head_.OnSeeked = [this] { seeked(); };
+  player_.OnChanged = [this] { changed(); };
+  player_.OnSeeked = [this] { seeked(); };
   requestName(kBusName, true);
 }
 
@@ -78,15 +77,15 @@ void MprisService::requestName(const QString& name, bool instanceIfTaken) {
       "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName");
   call << name << kDoNotQueue;
   auto* watcher = new QDBusPendingCallWatcher(bus_->asyncCall(call), object_.get());
-  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, object_.get(),
-                   [this, watcher, instanceIfTaken] {
-                     watcher->deleteLater();
-                     QDBusPendingReply<uint> reply = *watcher;
-                     if (!reply.isError() && reply.value() == kPrimaryOwner) return;
-                     if (instanceIfTaken) {
-                       requestName(kBusName + ".instance" + QString::number(getpid()), false);
-                     }
-                   });
+  QObject::connect(
+      watcher, &QDBusPendingCallWatcher::finished, object_.get(), [this, watcher, instanceIfTaken] {
+        watcher->deleteLater();
+        QDBusPendingReply<uint> reply = *watcher;
+        if (!reply.isError() && reply.value() == kPrimaryOwner) return;
+        if (instanceIfTaken) {
+          requestName(QString(kBusName) + ".instance" + QString::number(getpid()), false);
+        }
+      });
 }
 
 void MprisService::changed() {

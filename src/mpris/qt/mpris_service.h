@@ -4,7 +4,7 @@
 //
 // The bus is joined on a thread of its own, so the window never waits for
 // it; with no session bus the player goes on exactly as before, silently.
-// The window tells of its changes as they happen (THeadForm::OnPlayerChanged
+// The player tells of its changes as they happen (head::Player::OnChanged
 // and OnSeeked); each burst of them is posted once and turned into
 // PropertiesChanged and Seeked signals in one later turn of the event loop,
 // so the signals cost no timer and no wake-up of their own.
@@ -17,7 +17,7 @@
 
 #include "forms/qt/form_window.h"
 #include "forms/qt/qt_platform.h"
-#include "head/head_form.h"
+#include "head/player.h"
 #include "mpris/media_controls.h"
 #include "mpris/qt/mpris_object.h"
 
@@ -25,7 +25,8 @@ namespace mpris::qt {
 
 class MprisService {
  public:
-  MprisService(THeadForm& head, forms::qt::QtPlatform& platform, forms::qt::FormWindow& window);
+  MprisService(head::Player& player, forms::qt::QtPlatform& platform,
+               forms::qt::FormWindow& window);
   ~MprisService();
   MprisService(const MprisService&) = delete;
   MprisService& operator=(const MprisService&) = delete;
@@ -37,7 +38,7 @@ class MprisService {
   void seeked();
   void publish();
 
-  THeadForm& head_;
+  head::Player& player_;
   MediaControls controls_;
   std::unique_ptr<MprisObject> object_;
   std::thread joining_;

@@ -2,6 +2,9 @@
 
 #include <QDBusObjectPath>
 #include <QStringList>
+#include <utility>
+
+#include "mpris/media_type_list.h"
 
 namespace mpris::qt {
 namespace {
@@ -25,9 +28,11 @@ QVariantMap metadata(const std::optional<Track>& track) {
   return map;
 }
 
-// The formats the Add dialog offers, by their usual types.
-const QStringList kMimeTypes = {"audio/mpeg", "audio/mp2",       "audio/x-wav",
-                                "audio/wav",  "video/x-msvideo", "video/avi"};
+QStringList mediaTypes() {
+  QStringList types;
+  for (const char* type : kMediaTypes) types << QString::fromLatin1(type);
+  return types;
+}
 
 }  // namespace
 
@@ -39,7 +44,7 @@ QVariantMap rootProperties() {
       {"Identity", "Orvane"},
       {"DesktopEntry", "orvane"},
       {"SupportedUriSchemes", QStringList{"file"}},
-      {"SupportedMimeTypes", kMimeTypes},
+      {"SupportedMimeTypes", mediaTypes()},
   };
 }
 
@@ -54,11 +59,11 @@ QVariantMap playerProperties(const PlayerState& state, int64_t positionMicroseco
       {"Position", static_cast<qlonglong>(positionMicroseconds)},
       {"MinimumRate", 1.0},
       {"MaximumRate", 1.0},
-      {"CanGoNext", true},
-      {"CanGoPrevious", true},
-      {"CanPlay", true},
-      {"CanPause", true},
-      {"CanSeek", true},
+      {"CanGoNext", state.canGoNext},
+      {"CanGoPrevious", state.canGoPrevious},
+      {"CanPlay", state.canPlay},
+      {"CanPause", state.canPause},
+      {"CanSeek", state.canSeek},
       {"CanControl", true},
   };
 }
@@ -71,6 +76,14 @@ QVariantMap changedPlayerProperties(const PlayerState& before, const PlayerState
   if (before.shuffle != now.shuffle) changed["Shuffle"] = now.shuffle;
   if (before.volume != now.volume) changed["Volume"] = now.volume;
   if (before.track != now.track) changed["Metadata"] = metadata(now.track);
+  const std::pair<const char*, bool PlayerState::*> capabilities[] = {
+      {"CanGoNext", &PlayerState::canGoNext}, {"CanGoPrevious", &PlayerState::canGoPrevious},
+      {"CanPlay", &PlayerState::canPlay},     {"CanPause", &PlayerState::canPause},
+      {"CanSeek", &PlayerState::canSeek},
+  };
+  for (const auto& [name, flag] : capabilities) {
+    if (before.*flag != now.*flag) changed[name] = now.*flag;
+  }
   return changed;
 }
 

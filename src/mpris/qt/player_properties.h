@@ -10,8 +10,11 @@
 
 namespace mpris::qt {
 
+inline constexpr const char* kBusName = "org.mpris.MediaPlayer2.orvane";
+inline constexpr const char* kObjectPath = "/org/mpris/MediaPlayer2";
 inline constexpr const char* kRootInterface = "org.mpris.MediaPlayer2";
 inline constexpr const char* kPlayerInterface = "org.mpris.MediaPlayer2.Player";
+inline constexpr const char* kSessionInterface = "org.orvane.Session1";
 
 QVariantMap rootProperties();
 QVariantMap playerProperties(const PlayerState& state, int64_t positionMicroseconds);

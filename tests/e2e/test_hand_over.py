@@ -1,0 +1,98 @@
+"""One player per session: a second start of the program on the same
+private session bus hands its files to the running player and ends; alone
+it raises the running one; --new-instance and a missing bus give a player
+of its own."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+import urllib.parse
+
+from harness import (PlayerTest, WindowManager, ask_for_full_leak_stacks, make_wav, run,
+                     wait_for)
+from test_mpris import SessionBus, playerctl, players, value
+
+
+class HandOverTest(PlayerTest):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        ask_for_full_leak_stacks()  # these players play, then end
+        cls.media = tempfile.mkdtemp(prefix="orvane-hand-over-")
+        cls.wav = make_wav(os.path.join(cls.media, "a.wav"), 3)
+        cls.odd = make_wav(os.path.join(cls.media, "odd ü #1.wav"), 3)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.media, ignore_errors=True)
+        super().tearDownClass()
+
+    def setUp(self):
+        super().setUp()
+        self.bus = SessionBus()
+        self.addCleanup(self.bus.close)
+
+    def first_player(self):
+        player = self.start(cur_lst=b"")
+        player.wait_main()
+        wait_for(lambda: "orvane" in players(), timeout=10, what="the player on the bus")
+        return player
+
+    def second_start(self, player, *args):
+        """The program started again as a shell starts it, in the media folder;
+        returns its exit status and what it wrote on standard error."""
+        result = subprocess.run([player.binary, *args], cwd=self.media, capture_output=True,
+                                text=True, timeout=30)
+        return result.returncode, result.stderr
+
+    def test_a_second_start_hands_its_files_over_and_ends(self):
+        player = self.first_player()
+        code, err = self.second_start(player, "a.wav", "file://" + urllib.parse.quote(self.odd))
+        self.assertEqual(code, 0, err)  # it ended by itself (its speed: hand_over_bench)
+        wait_for(lambda: value("metadata", "xesam:title") == "a.wav", timeout=10,
+                 what="the first item handed over playing")
+        wait_for(player.playing, timeout=10, what="a stream of the first player")
+        self.assertEqual(player.windows(), [player.window], "no window of a second player")
+        self.assertEqual(player.close(), 0)
+        self.assertEqual(player.read_cur_lst(),
+                         (self.wav + "\r\n" + self.odd + "\r\n").encode())
+
+    def test_alone_it_raises_the_running_player(self):
+        manager = WindowManager("openbox")  # one that minimises and restores
+        self.addCleanup(manager.stop)
+        player = self.first_player()
+        run("xdotool", "windowminimize", str(player.window))
+        wait_for(lambda: player.window not in player.windows(), timeout=5, what="minimised")
+        code, err = self.second_start(player)
+        self.assertEqual(code, 0, err)
+        wait_for(lambda: player.window in player.windows(), timeout=5, what="the window raised")
+        self.assertEqual(value("status"), "Stopped", "nothing given: nothing plays")
+
+    def test_new_instance_and_no_bus_give_players_of_their_own(self):
+        first = self.first_player()
+        second = self.start(cur_lst=b"", args=("--new-instance",))
+        second.wait_main()
+        wait_for(lambda: f"orvane.instance{second.process.pid}" in players(), timeout=10,
+                 what="the second player's own name")
+
+        os.environ.pop("DBUS_SESSION_BUS_ADDRESS")
+        alone = [self.start(cur_lst=b"") for _ in range(2)]
+        for player in alone:
+            player.wait_main()
+        self.assertTrue(all(p.process.poll() is None for p in [first, second, *alone]))
+
+    def test_a_player_that_cannot_take_the_files_now_is_told_of(self):
+        player = self.first_player()
+        player.click("playbut")  # the window's own box: nothing to play
+        player.wait_window("Error")
+        code, err = self.second_start(player, "a.wav")
+        self.assertEqual(code, 1)
+        self.assertIn("did not take the files", err)
+        self.assertEqual(len(player.windows()), 2, "no player of its own beside the box")
+        player.answer_box()
+
+
+if __name__ == "__main__":
+    unittest.main()
