@@ -80,7 +80,7 @@ THeadForm::THeadForm(forms::Platform& platform, media::MediaDevice& device,
       instruction_(instruction),
       engineDevice_(device,
                     [this] {
-                      showOpenFileInCaption();
+                      if (Engine) showOpenFileInCaption();  // none once closed
                       player_->deviceActed();
                     }),
       player_(std::make_unique<head::HeadPlayer>(*this)) {

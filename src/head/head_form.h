@@ -74,7 +74,7 @@ class THeadForm : public forms::Form {
   forms::ListBox list;        // the playlist's lines
 
   media::MediaDevice& mplayer;  // the media device everything plays through
-  forms::Timer postimer;        // places the seek and volume knobs every 50 ms
+  forms::Timer postimer;        // places the seek and volume knobs, 50 ms apart at the least
 
   forms::ActionList ActionList1;  // the window's commands
   forms::Action& repeatone;
@@ -190,7 +190,7 @@ class THeadForm : public forms::Form {
   std::string autosaveReadFolder_;   // where the start reads it: the same but for a read-only copy
   bool following_ = false;           // the grip is dragging the window
   bool autosaveLeftUnread_ = false;  // the start did not read all of cur.lst
-  FileStamp autosaveAsRead_;        // cur.lst as the start found it, to see another's save
+  FileStamp autosaveAsRead_;         // cur.lst as the start found it, to see another's save
   int32_t shownVolumeLevel_ = -1;
   bool volumeAnswers_ = false;         // the last reading of the volume device succeeded
   int32_t seenLength_ = -1;            // the open entry's length at the last tick

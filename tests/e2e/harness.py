@@ -256,30 +256,29 @@ class WindowManager:
 
 class Xfwm4:
     """xfwm4 on the current X server, with a session bus of its own (it keeps
-    its settings there)."""
+    its settings there) and a home of its own for its configuration."""
 
     def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="orvane-xfwm4-")
         out = run("dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1")
-        address, pid = out.split()
+        address, pid = out.split()[:2]
         self.bus_pid = int(pid)
-        self.log = tempfile.TemporaryFile()
+        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address, HOME=self.folder,
+                   XDG_CONFIG_HOME=os.path.join(self.folder, "config"))
+        self.log = open(os.path.join(self.folder, "xfwm4.log"), "wb")
         # Without its compositor, which draws shadows around dialogs: some
         # tests find windows by what changed on the screen.
-        self.process = subprocess.Popen(["xfwm4", "--replace", "--compositor=off"],
-                                        stdout=self.log, stderr=subprocess.STDOUT,
-                                        env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address))
-        wait_for(self.managing, what="xfwm4 to manage the screen")
-
-    def managing(self):
-        if self.process.poll() is not None:
-            raise AssertionError("xfwm4 ended at start")
-        return "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
+        self.process = subprocess.Popen(["xfwm4", "--replace", "--compositor=off"], env=env,
+                                        stdout=self.log, stderr=subprocess.STDOUT)
+        wait_for(lambda: manager_runs(self.process, "Xfwm4"), timeout=20,
+                 what="xfwm4 to manage the screen")
 
     def stop(self):
         self.process.terminate()
         self.process.wait(10)
         os.kill(self.bus_pid, 15)
         self.log.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
 
 
 class SoundServer:

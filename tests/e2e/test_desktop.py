@@ -11,7 +11,7 @@ import unittest
 import urllib.parse
 
 from harness import (ICON_SIZES, MAIN_TITLE, PlayerTest, PrivateXServer, ask_for_full_leak_stacks,
-                     geometry, icon_sizes, make_wav, manager_runs, run, wait_for, window_name)
+                     Xfwm4, geometry, icon_sizes, make_wav, run, wait_for, window_name)
 
 DRAG_SOURCE = os.environ.get("ORVANE_DRAG_SOURCE", "")
 
@@ -132,31 +132,6 @@ class DesktopTest(PlayerTest):
 
 def player_log(player):
     return player.output().splitlines()
-
-
-class Xfwm4:
-    """xfwm4 managing a private X server, with a session bus of its own."""
-
-    def __init__(self):
-        self.folder = tempfile.mkdtemp(prefix="orvane-xfwm4-")
-        bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
-                              "--print-pid=1"], capture_output=True, text=True, check=True)
-        address, pid = bus.stdout.split()[:2]
-        self.bus_pid = int(pid)
-        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address, HOME=self.folder,
-                   XDG_CONFIG_HOME=os.path.join(self.folder, "config"))
-        self.log = open(os.path.join(self.folder, "xfwm4.log"), "wb")
-        self.process = subprocess.Popen(["xfwm4", "--compositor=off"], env=env, stdout=self.log,
-                                        stderr=subprocess.STDOUT)
-        wait_for(lambda: manager_runs(self.process, "Xfwm4"), timeout=20,
-                 what="xfwm4 to manage the screen")
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait(10)
-        os.kill(self.bus_pid, 15)
-        self.log.close()
-        shutil.rmtree(self.folder, ignore_errors=True)
 
 
 class OnScreenTest(PlayerTest):

@@ -14,8 +14,8 @@ import time
 import unittest
 
 from harness import (PlayerTest, Player, PrivateXServer, WindowManager, Xfwm4, ZONES,
-                     ask_for_full_leak_stacks, geometry, make_wav, menu_rows, run, screenshot,
-                     wait_for)
+                     ask_for_full_leak_stacks, geometry, is_main_title, make_wav, menu_rows, run,
+                     screenshot, wait_for)
 
 DESK = os.environ.get("ORVANE_DESK", "")
 SCREEN = (1200, 760)  # the part of the screen that is looked at (weston's output)
@@ -299,7 +299,7 @@ class DesktopTest(PlayerTest):
                     self.find_main(player)
                     self.assertEqual(player.windows(), [], "a window of it on the X server")
                 else:
-                    window = player.wait_window("HeadForm")
+                    window = player.wait_window(is_main_title)
                     wait_for(lambda: window in player.windows(), what="its X window mapped")
                     player.place = geometry(window)[:2]
                     self.assertEqual(player.place, (444, 5), "at its own place on X")

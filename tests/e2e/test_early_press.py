@@ -12,8 +12,8 @@ import sys
 import tempfile
 import unittest
 
-from harness import (ZONES, PlayerTest, SoundServer, ask_for_full_leak_stacks, make_wav,
-                     screenshot, wait_for)
+from harness import (MAIN_TITLE, ZONES, PlayerTest, SoundServer, ask_for_full_leak_stacks,
+                     is_main_title, make_wav, screenshot, wait_for)
 
 CLICKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "click_at_map.py")
 ROUNDS = 4  # the loss this guards against came in about half of the tries
@@ -48,7 +48,7 @@ class EarlyPressTest(PlayerTest):
         """Starts a player whose Play and volume track are pressed as it maps;
         returns it and how many milliseconds after the map the presses went."""
         clicker = subprocess.Popen(
-            [sys.executable, CLICKER, "HeadForm",
+            [sys.executable, CLICKER, MAIN_TITLE,
              "%d,%d" % zone_point("vollab", 38), "%d,%d" % zone_point("playbut")],
             stdout=subprocess.PIPE, text=True)
         self.assertEqual(clicker.stdout.readline().strip(), "ready")
@@ -85,7 +85,7 @@ class EarlyPressTest(PlayerTest):
                      what=f"the sink at {expected} (pressed {ms:.1f} ms after the map); "
                           f"it is at {self.server.sink_volume()}")
             # It plays, so its picture never settles: no wait for that.
-            player.window = player.wait_window("HeadForm")
+            player.window = player.wait_window(is_main_title)
             self.assertEqual(player.close(), 0)
             # The next round's press must change the sink again.
             subprocess.run(["pactl", "set-sink-volume", SoundServer.SINK, "100%"],

@@ -9,7 +9,8 @@ import tempfile
 import time
 import unittest
 
-from harness import ZONES, PlayerTest, make_wav, screenshot, visible_windows, wait_for, window_name
+from harness import (MAIN_TITLE, ZONES, PlayerTest, make_wav, screenshot, visible_windows, wait_for,
+                     window_name)
 
 TITLE = ZONES["namefile"]
 STATUS = ZONES["status"]
@@ -85,7 +86,7 @@ class TransportTest(PlayerTest):
         self.assertFalse(player.playing())
         player.click("vollab")  # no volume control: the press writes nothing, says nothing more
         time.sleep(0.5)
-        self.assertEqual([window_name(w) for w in player.windows()], ["HeadForm"])
+        self.assertEqual([window_name(w) for w in player.windows()], [MAIN_TITLE])
         player.click("playbut")
         player.answer_box()
         self.assertEqual(player.close(), 0)

@@ -13,7 +13,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import (BINARY, PlayerTest, ask_for_full_leak_stacks, make_wav, wait_for,
+from harness import (BINARY, MAIN_TITLE, PlayerTest, ask_for_full_leak_stacks, make_wav, wait_for,
                      window_name)
 from player_files import copy_player
 from user_session import SoundServerDoor, UserHome, UserPlayer, give_to_user, reachable_folder
@@ -110,7 +110,7 @@ class InstalledTest(PlayerTest):
         def run_once():
             player = UserPlayer([copy], self.home, self.door.server, as_root=True)
             self.players.append(player)
-            player.wait_window("HeadForm", FIRST_START)
+            player.wait_window(MAIN_TITLE, FIRST_START)
             player.wait_main()
             self.assert_no_box(player)
             self.assertEqual(player.close(), 0)
