@@ -16,16 +16,11 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "lib"))
 from player_files import copy_player  # noqa: E402
+from session_bus import private_bus  # noqa: E402
 
 BINARY = sys.argv[1] if len(sys.argv) > 1 else "build/orvane"
 ROUNDS = 30
 
-
-def private_bus():
-    out = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
-                          "--print-pid=1"], check=True, capture_output=True, text=True).stdout
-    address, pid = out.split()[:2]
-    return address, int(pid)
 
 
 def listed(env):
