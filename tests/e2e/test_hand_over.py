@@ -10,12 +10,11 @@ import tempfile
 import unittest
 import urllib.parse
 
-from harness import (PlayerTest, WindowManager, ask_for_full_leak_stacks, make_wav, run,
-                     wait_for)
-from test_mpris import SessionBus, playerctl, players, value
+from harness import WindowManager, ask_for_full_leak_stacks, make_wav, run, wait_for
+from test_mpris import BusPlayerTest, playerctl, players, value
 
 
-class HandOverTest(PlayerTest):
+class HandOverTest(BusPlayerTest):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
@@ -28,11 +27,6 @@ class HandOverTest(PlayerTest):
     def tearDownClass(cls):
         shutil.rmtree(cls.media, ignore_errors=True)
         super().tearDownClass()
-
-    def setUp(self):
-        super().setUp()
-        self.bus = SessionBus()
-        self.addCleanup(self.bus.close)
 
     def first_player(self):
         player = self.start(cur_lst=b"")

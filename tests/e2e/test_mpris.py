@@ -44,6 +44,15 @@ class SessionBus:
             pass
 
 
+class BusPlayerTest(PlayerTest):
+    """Player tests on a private session bus, a new one for each test."""
+
+    def setUp(self):
+        super().setUp()
+        self.bus = SessionBus()
+        self.addCleanup(self.bus.close)
+
+
 class Monitor:
     """dbus-monitor's view of the player's signals, one text block each."""
 
@@ -97,7 +106,7 @@ def call(interface, method, *args):
     return result.returncode, result.stderr
 
 
-class MprisTest(PlayerTest):
+class MprisTest(BusPlayerTest):
     @classmethod
     def setUpClass(cls):
         ask_for_full_leak_stacks()  # these players end by themselves, after playing
@@ -109,11 +118,6 @@ class MprisTest(PlayerTest):
     @classmethod
     def tearDownClass(cls):
         shutil.rmtree(cls.media, ignore_errors=True)
-
-    def setUp(self):
-        super().setUp()
-        self.bus = SessionBus()
-        self.addCleanup(self.bus.close)
 
     def start_listed(self, paths):
         player = self.start(cur_lst="".join(p + "\n" for p in paths).encode())

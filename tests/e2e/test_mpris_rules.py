@@ -21,9 +21,8 @@ except ImportError:  # a Python of its own beside the system's, whose package th
     sys.path.append("/usr/lib/python3/dist-packages")
     import dbus
 
-from harness import (PlayerTest, ask_for_full_leak_stacks, make_wav, run, sink_volume,
-                     wait_for)
-from test_mpris import BUS_NAME, Monitor, SessionBus
+from harness import ask_for_full_leak_stacks, make_wav, run, sink_volume, wait_for
+from test_mpris import BUS_NAME, BusPlayerTest, Monitor
 
 PATH = "/org/mpris/MediaPlayer2"
 PLAYER = "org.mpris.MediaPlayer2.Player"
@@ -75,7 +74,7 @@ class Client:
         self.bus.close()
 
 
-class MprisRulesTest(PlayerTest):
+class MprisRulesTest(BusPlayerTest):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
@@ -104,11 +103,6 @@ class MprisRulesTest(PlayerTest):
     def tearDownClass(cls):
         shutil.rmtree(cls.media, ignore_errors=True)
         super().tearDownClass()
-
-    def setUp(self):
-        super().setUp()
-        self.bus = SessionBus()
-        self.addCleanup(self.bus.close)
 
     def start_on_bus(self, paths, env=None):
         player = self.start(cur_lst="".join(p + "\n" for p in paths).encode(), env=env)
