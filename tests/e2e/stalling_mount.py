@@ -1,0 +1,58 @@
+"""A folder on a mount that stops answering when a test says so (stalling_fs.py).
+
+A call that stalls hangs in the kernel, beyond the reach of any signal, until
+the rule is lifted: every test lifts its rules before it ends, and close()
+lifts them all before it unmounts.
+"""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stalling_fs.py")
+
+
+class StallingMount:
+    def __init__(self):
+        self.base = tempfile.mkdtemp(prefix="orvane-stalling-")
+        self.backing = os.path.join(self.base, "backing")
+        self.path = os.path.join(self.base, "mount")
+        self.rules = os.path.join(self.base, "rules")
+        os.mkdir(self.backing)
+        os.mkdir(self.path)
+        os.chmod(self.base, 0o755)
+        self.log = open(os.path.join(self.base, "server.log"), "w")
+        self.server = subprocess.Popen(
+            ["/usr/bin/python3", SERVER, self.backing, self.path, self.rules],
+            stdout=self.log, stderr=subprocess.STDOUT)
+        deadline = time.monotonic() + 10
+        while not os.path.ismount(self.path):
+            if self.server.poll() is not None or time.monotonic() > deadline:
+                raise RuntimeError("the stalling file system did not mount: " +
+                                   open(self.log.name).read())
+            time.sleep(0.05)
+
+    def stall(self, *rules):
+        """Calls matching these rules (see stalling_fs.py) wait from now on."""
+        with open(self.rules + ".new", "w") as f:
+            f.write("".join(rule + "\n" for rule in rules))
+        os.replace(self.rules + ".new", self.rules)
+
+    def answer(self):
+        """Every waiting call goes on, and none waits again."""
+        if os.path.exists(self.rules):
+            os.remove(self.rules)
+
+    def close(self):
+        self.answer()
+        time.sleep(0.2)  # calls still waiting see the rules gone
+        subprocess.run(["umount", "-l", self.path], check=False)
+        self.server.terminate()
+        try:
+            self.server.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            self.server.kill()
+        self.log.close()
+        shutil.rmtree(self.base, ignore_errors=True)
