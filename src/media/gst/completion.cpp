@@ -6,6 +6,7 @@
 #include "media/gst/completion_report.h"
 #include "media/gst/gst_media_device.h"
 #include "media/gst/handover.h"
+#include "media/gst/pipeline.h"
 #include "media/gst/position.h"
 
 namespace media {
@@ -20,7 +21,8 @@ void GstMediaDevice::onBusEvent(BusEvent event, uint64_t epoch) {
       handedOver(epoch);
       break;
     case BusEvent::Failed:
-      if (file_.stage != OpenFile::Stage::Adopted && handover_->state() != Handover::State::Idle) {
+      if (file_.stage != OpenFile::Stage::Adopted &&
+          pipe_->handover().state() != Handover::State::Idle) {
         failedHandover();
       } else {
         breakDown();
@@ -28,10 +30,11 @@ void GstMediaDevice::onBusEvent(BusEvent event, uint64_t epoch) {
       break;
     case BusEvent::ClockLost:
       // The clock's provider went away: PAUSED and back picks a new one.
-      if (file_.mode != ModePlaying || file_.broken || handover_->state() != Handover::State::Idle)
+      if (file_.mode != ModePlaying || file_.broken ||
+          pipe_->handover().state() != Handover::State::Idle)
         break;
-      gst_element_set_state(playbin_, GST_STATE_PAUSED);
-      gst_element_set_state(playbin_, GST_STATE_PLAYING);
+      gst_element_set_state(pipe_->playbin(), GST_STATE_PAUSED);
+      gst_element_set_state(pipe_->playbin(), GST_STATE_PLAYING);
       break;
   }
 }
@@ -40,9 +43,9 @@ void GstMediaDevice::onBusEvent(BusEvent event, uint64_t epoch) {
 // stopped at its length. A command given since then has cut that play short
 // and sent its report already.
 void GstMediaDevice::ranOut(uint64_t epoch) {
-  if (epoch != bus_->epoch()) return;
+  if (epoch != pipe_->bus().epoch()) return;
   file_.mode = ModeStopped;
-  gst_element_set_state(playbin_, GST_STATE_PAUSED);  // lets the sound stream rest
+  gst_element_set_state(pipe_->playbin(), GST_STATE_PAUSED);  // lets the sound stream rest
   report_->deliverNow();
 }
 
@@ -53,10 +56,10 @@ void GstMediaDevice::breakDown() {
   // A sink that lost its sound server answers from a stream that is gone (0,
   // or a few milliseconds): the entry got at least as far as the position
   // last given, which then holds.
-  if (auto position = position_->ms(); position > file_.lastPosition)
+  if (auto position = pipe_->position().ms(); position > file_.lastPosition)
     file_.lastPosition = *position;
-  handover_->drop();  // a held start would keep its thread from stopping
-  gst_element_set_state(playbin_, GST_STATE_READY);
+  pipe_->handover().drop();  // a held start would keep its thread from stopping
+  gst_element_set_state(pipe_->playbin(), GST_STATE_READY);
   file_.broken = true;
   file_.mode = ModeStopped;
   report_->deliverNow();
@@ -66,7 +69,7 @@ void GstMediaDevice::breakDown() {
 // if it had run out) as if nothing had been prepared, and at its end the
 // engine opens what it chooses.
 void GstMediaDevice::failedHandover() {
-  bool ranOut = handover_->state() == Handover::State::Held || bus_->atEnd();
+  bool ranOut = pipe_->handover().state() == Handover::State::Held || pipe_->bus().atEnd();
   try {
     settleHandover();
   } catch (const EMCIDeviceError&) {

@@ -9,6 +9,7 @@
 #include "media/gst/completion_report.h"
 #include "media/gst/gst_media_device.h"
 #include "media/gst/handover.h"
+#include "media/gst/pipeline.h"
 #include "media/gst/position.h"
 
 namespace media {
@@ -18,7 +19,7 @@ namespace media {
 // server), and its report goes now, while the engine can still open the
 // prepared file in time to meet that last sample.
 void GstMediaDevice::handedOver(uint64_t epoch) {
-  if (epoch != bus_->epoch() || file_.stage == OpenFile::Stage::Adopted) return;
+  if (epoch != pipe_->bus().epoch() || file_.stage == OpenFile::Stage::Adopted) return;
   file_.mode = ModeStopped;
   report_->deliverNow();
 }
@@ -27,7 +28,7 @@ void GstMediaDevice::handedOver(uint64_t epoch) {
 // it would be with nothing prepared: open again, at its end if it ran out
 // (its last sound heard first), else where it was, playing if it played.
 void GstMediaDevice::settleHandover() {
-  auto state = handover_->state();
+  auto state = pipe_->handover().state();
   if (state == Handover::State::Idle) return;
   std::string uri = file_.uri;
   // The prepared file, opened, never played: from its start.
@@ -36,24 +37,24 @@ void GstMediaDevice::settleHandover() {
     openUri(uri);
     return;
   }
-  bool ranOut = state == Handover::State::Held || bus_->atEnd();
-  int32_t position = belowLength(position_->ms().value_or(file_.lastPosition), file_.length);
+  bool ranOut = state == Handover::State::Held || pipe_->bus().atEnd();
+  int32_t position = belowLength(pipe_->position().ms().value_or(file_.lastPosition), file_.length);
   bool playing = file_.mode == ModePlaying;
   if (ranOut) letTheLastSoundPlayOut();
   closePipeline();
   openUri(uri);
   // A seek now would find the playbin on the prepared file again: this
   // entry ends as it would with nothing prepared.
-  handover_->answerNone();
+  pipe_->handover().answerNone();
   if (ranOut) {
     file_.parkedAtEnd = true;
     return;
   }
   seekAndWait(position);
-  bus_->advance(true);
+  pipe_->bus().advance(true);
   if (!playing) return;
-  gst_element_set_state(playbin_, GST_STATE_PLAYING);
-  position_->restart();
+  gst_element_set_state(pipe_->playbin(), GST_STATE_PLAYING);
+  pipe_->position().restart();
   file_.mode = ModePlaying;
 }
 
@@ -62,7 +63,8 @@ void GstMediaDevice::settleHandover() {
 // says more than was last read) has not got further than the last reading:
 // waiting too long only delays the next entry, too short cuts this one.
 void GstMediaDevice::letTheLastSoundPlayOut() {
-  int32_t played = std::min(position_->ms().value_or(file_.lastPosition), file_.lastPosition);
+  int32_t played =
+      std::min(pipe_->position().ms().value_or(file_.lastPosition), file_.lastPosition);
   auto left = std::chrono::milliseconds(std::clamp(file_.length - played, 0, 500));
   std::this_thread::sleep_for(left + BusBridge::kLastSoundMargin);
 }

@@ -3,6 +3,7 @@
 
 #include <gst/gst.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "media/gst/bus_bridge.h"
@@ -11,6 +12,7 @@
 #include "media/gst/handover.h"
 #include "media/gst/next_file_probe.h"
 #include "media/gst/outputs.h"
+#include "media/gst/pipeline.h"
 #include "media/gst/position.h"
 
 namespace media {
@@ -68,50 +70,29 @@ bool soundOnly(GstElement* playbin) {
 }  // namespace
 
 GstMediaDevice::GstMediaDevice(PostFunction post, GstMediaOptions options)
-    : options_(std::move(options)) {
+    : options_(std::move(options)), post_(std::move(post)) {
   initGStreamer();
   preferLeanDecoders();
-  playbin_ = gst_element_factory_make("playbin", nullptr);
-  if (playbin_ == nullptr) throw EMCIDeviceError("GStreamer has no playbin");
-  gst_object_ref_sink(playbin_);
-  try {
-    g_object_set(playbin_, "audio-sink", makeAudioSink(options_.audioSink), nullptr);
-  } catch (...) {
-    gst_object_unref(playbin_);
-    throw;
-  }
-  if (GstElement* video = makeVideoSink(options_.videoWindow)) {
-    g_object_set(playbin_, "video-sink", video, nullptr);
-  }
-
+  pipe_ = makePipeline();
   std::weak_ptr<int> alive = alive_;
-  bus_ = std::make_unique<BusBridge>(playbin_, post, [this, alive](BusEvent event, uint64_t epoch) {
-    if (!alive.expired()) onBusEvent(event, epoch);
-  });
-  position_ = std::make_unique<PositionSource>(playbin_);
-  report_ = std::make_unique<CompletionReport>(post, [this, alive] {
+  report_ = std::make_unique<CompletionReport>(post_, [this, alive] {
     if (alive.expired()) return;
     auto notify = OnNotify;  // a copy: the handler may replace OnNotify or close the device
     if (notify) notify();
   });
-  // On a streaming thread; the bus's work checks that the device is still there.
-  handover_ =
-      std::make_unique<Handover>(playbin_, [this] { bus_->announce(BusEvent::HandedOver); });
-  probe_ = std::make_unique<NextFileProbe>(
-      [handover = handover_.get()](uint64_t ticket, PreparedFile next) {
-        handover->prepare(ticket, std::move(next));
-      },
-      options_.openTimeout);
 }
 
 GstMediaDevice::~GstMediaDevice() {
   alive_.reset();
-  probe_.reset();
-  handover_->drop();
-  gst_element_set_state(playbin_, GST_STATE_NULL);
-  handover_.reset();
-  bus_.reset();
-  gst_object_unref(playbin_);
+  if (pipe_->stopWithin(options_.openTimeout) == Pipeline::Change::NoAnswer)
+    Pipeline::giveUp(std::move(pipe_));
+}
+
+std::shared_ptr<Pipeline> GstMediaDevice::makePipeline() {
+  std::weak_ptr<int> alive = alive_;
+  return std::make_shared<Pipeline>(options_, post_, [this, alive](BusEvent event, uint64_t epoch) {
+    if (!alive.expired()) onBusEvent(event, epoch);
+  });
 }
 
 void GstMediaDevice::requireOpen() const {
@@ -123,10 +104,10 @@ void GstMediaDevice::startFile(OpenFile::Stage stage, const std::string& uri, in
   file_ = OpenFile{};
   file_.stage = stage;
   file_.mode = ModeStopped;
-  file_.epoch = bus_->epoch();
+  file_.epoch = pipe_->bus().epoch();
   file_.uri = uri;
   file_.length = length;
-  position_->follow();
+  pipe_->position().follow();
 }
 
 void GstMediaDevice::DeviceOpen() {
@@ -145,40 +126,56 @@ void GstMediaDevice::DeviceOpen() {
 }
 
 void GstMediaDevice::openUri(const std::string& uri) {
-  handover_->expect();
-  g_object_set(playbin_, "uri", uri.c_str(), nullptr);
-  bus_->reset();
+  pipe_->handover().expect();
+  g_object_set(pipe_->playbin(), "uri", uri.c_str(), nullptr);
+  pipe_->bus().reset();
   preroll();
-  startFile(OpenFile::Stage::Open, uri, queryLengthMs(playbin_).value_or(0));
-  GstElement* sound = soundOnly(playbin_) ? soundSinkOf(playbin_) : nullptr;
-  handover_->watch(sound);
+  startFile(OpenFile::Stage::Open, uri, queryLengthMs(pipe_->playbin()).value_or(0));
+  GstElement* playbin = pipe_->playbin();
+  GstElement* sound = soundOnly(playbin) ? soundSinkOf(playbin) : nullptr;
+  pipe_->handover().watch(sound);
   if (sound != nullptr) gst_object_unref(sound);
 }
 
 // Brings the new file to PAUSED, its first picture and sound ready to go.
-// Throws, with nothing left open, when it does not get there in time.
+// Throws, with nothing left open, when it does not get there in time. The
+// source opens the file within the state change, so that runs on a thread
+// of its own, and the whole of it is waited for no longer than the time-out.
 void GstMediaDevice::preroll() {
-  bus_->arm();
-  GstStateChangeReturn change = gst_element_set_state(playbin_, GST_STATE_PAUSED);
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + options_.openTimeout;
+  pipe_->bus().arm();
+  Pipeline::Change change = pipe_->pauseWithin(options_.openTimeout);
   auto settled = BusBridge::Settled::Done;
-  if (change == GST_STATE_CHANGE_FAILURE) settled = BusBridge::Settled::Failed;
-  if (change == GST_STATE_CHANGE_ASYNC) settled = bus_->waitSettled(options_.openTimeout);
-  if (bus_->failed()) settled = BusBridge::Settled::Failed;
+  if (change == Pipeline::Change::Failed) settled = BusBridge::Settled::Failed;
+  if (change == Pipeline::Change::NoAnswer) settled = BusBridge::Settled::TimedOut;
+  if (change == Pipeline::Change::Async) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    settled = pipe_->bus().waitSettled(std::max(left, std::chrono::milliseconds{0}));
+  }
+  if (pipe_->bus().failed()) settled = BusBridge::Settled::Failed;
 
   std::string why;
-  if (settled == BusBridge::Settled::Failed) why = bus_->error();
+  if (settled == BusBridge::Settled::Failed) why = pipe_->bus().error();
   if (settled == BusBridge::Settled::Failed && why.empty()) why = "refused";
   if (settled == BusBridge::Settled::TimedOut) why = "not ready in time";
-  if (why.empty() && !hasSoundOrPicture(playbin_)) why = "neither sound nor picture";
+  if (why.empty() && !hasSoundOrPicture(pipe_->playbin())) why = "neither sound nor picture";
   if (why.empty()) return;
-  closePipeline();
+  // Not ready in time may mean reads that never come back: that playbin is
+  // not waited for again.
+  if (settled == BusBridge::Settled::TimedOut) {
+    file_ = OpenFile{};
+    renewPipeline();
+  } else {
+    closePipeline();
+  }
   throw EMCIDeviceError("cannot open \"" + FileName + "\": " + why);
 }
 
 void GstMediaDevice::DeviceClose() {
   if (!file_.open()) return;
   report_->cutShort();
-  if (file_.stage == OpenFile::Stage::Open && handover_->state() == Handover::State::Held) {
+  if (file_.stage == OpenFile::Stage::Open && pipe_->handover().state() == Handover::State::Held) {
     // Ran out into the prepared file, which the next open may name: the
     // entry's last sound plays on meanwhile.
     file_.stage = OpenFile::Stage::RanOutIntoNext;
@@ -189,25 +186,43 @@ void GstMediaDevice::DeviceClose() {
 }
 
 // NULL stops every streaming thread and closes the sound stream and the video
-// window; only then may the bus forget the old file.
+// window; only then may the bus forget the old file. A streaming thread held
+// in the kernel by a file system that does not answer keeps it from there:
+// that playbin is given up, and the next file opens in a new one.
 void GstMediaDevice::closePipeline() {
-  position_->forget();  // the output makes a new sink for the next file
-  handover_->drop();    // a held start would keep its thread from stopping
-  gst_element_set_state(playbin_, GST_STATE_NULL);
-  handover_->forget();
-  bus_->reset();
   file_ = OpenFile{};
+  pipe_->position().forget();  // the output makes a new sink for the next file
+  pipe_->handover().drop();    // a held start would keep its thread from stopping
+  if (pipe_->stopWithin(options_.openTimeout) == Pipeline::Change::NoAnswer) {
+    renewPipeline();
+    return;
+  }
+  pipe_->handover().forget();
+  pipe_->bus().reset();
+}
+
+// The playbin made at the start could be made again: GStreamer and the
+// output were there. Should it fail all the same, the old one stays, given
+// its chance to come back.
+void GstMediaDevice::renewPipeline() {
+  std::shared_ptr<Pipeline> fresh;
+  try {
+    fresh = makePipeline();
+  } catch (const EMCIDeviceError&) {
+    return;
+  }
+  Pipeline::giveUp(std::exchange(pipe_, std::move(fresh)));
 }
 
 // The file is tried away from this thread, and given to the hand-over only
 // if it plays (see NextFileProbe); until the answer comes the hand-over waits.
 void GstMediaDevice::DevicePrepare(const std::string& fileName) {
-  uint64_t ticket = handover_->nextTicket();
+  uint64_t ticket = pipe_->handover().nextTicket();
   if (fileName.empty()) {
-    handover_->prepare(ticket, {});
+    pipe_->handover().prepare(ticket, {});
     return;
   }
-  probe_->start(ticket, fileName);
+  pipe_->probe().start(ticket, fileName);
 }
 
 // The open names the file the entry ran out into, and that file is still the
@@ -219,14 +234,16 @@ bool GstMediaDevice::adoptPrepared() {
   } catch (const EMCIDeviceError&) {
     return false;
   }
-  PreparedFile prepared = handover_->prepared();
-  if (uri != prepared.uri || handover_->state() != Handover::State::Held || !soundOnly(playbin_))
+  Handover& handover = pipe_->handover();
+  PreparedFile prepared = handover.prepared();
+  if (uri != prepared.uri || handover.state() != Handover::State::Held ||
+      !soundOnly(pipe_->playbin()))
     return false;
   FileLook now = lookAtFile(FileName, options_.openTimeout);
   if (now.found != FileLook::Found::Regular || !(now.identity == prepared.identity)) return false;
-  handover_->expect();
-  bus_->reset();
-  int64_t held = handover_->heldLengthNs();
+  handover.expect();
+  pipe_->bus().reset();
+  int64_t held = handover.heldLengthNs();
   if (held < 0) held = prepared.lengthNs;
   startFile(OpenFile::Stage::Adopted, uri,
             held >= 0 ? static_cast<int32_t>(held / GST_MSECOND) : 0);

@@ -4,6 +4,8 @@
 // the device posts there. GStreamer's own threads reach the device only
 // through the BusBridge, which files what they say and posts the rest; the
 // completion report is always delivered from posted work, never from a call.
+// The open's preroll and the close's stop, which may wait on the file system,
+// are waited for no longer than the open time-out (see Pipeline).
 #pragma once
 
 #include <chrono>
@@ -13,15 +15,10 @@
 
 #include "media/media_device.h"
 
-typedef struct _GstElement GstElement;
-
 namespace media {
 
-class BusBridge;
 class CompletionReport;
-class Handover;
-class NextFileProbe;
-class PositionSource;
+class Pipeline;
 enum class BusEvent;
 
 struct GstMediaOptions {
@@ -31,7 +28,8 @@ struct GstMediaOptions {
   // Whether a video file may open a window of its own. Without a display
   // (no DISPLAY or WAYLAND_DISPLAY) it never does and only the sound plays.
   bool videoWindow = true;
-  // How long DeviceOpen waits for the file to be ready to play.
+  // How long DeviceOpen waits for the file to be ready to play, and a close
+  // for the playbin to let it go.
   std::chrono::milliseconds openTimeout{5000};
 };
 
@@ -81,11 +79,13 @@ class GstMediaDevice final : public MediaDevice {
     bool open() const { return stage == Stage::Open || stage == Stage::Adopted; }
   };
 
+  std::shared_ptr<Pipeline> makePipeline();
   void requireOpen() const;
   bool atEnd() const;
   void startFile(OpenFile::Stage stage, const std::string& uri, int32_t length);
   void preroll();
   void closePipeline();
+  void renewPipeline();
   void pauseAndWait();
   bool seekAndWait(int32_t position);
   void onBusEvent(BusEvent event, uint64_t epoch);
@@ -99,15 +99,13 @@ class GstMediaDevice final : public MediaDevice {
   void letTheLastSoundPlayOut();
 
   GstMediaOptions options_;
-  GstElement* playbin_ = nullptr;
-  std::unique_ptr<BusBridge> bus_;
+  PostFunction post_;
   std::unique_ptr<CompletionReport> report_;
-  std::unique_ptr<PositionSource> position_;
-  std::unique_ptr<Handover> handover_;
-  std::unique_ptr<NextFileProbe> probe_;
   // Work posted to the UI thread holds a weak reference: it does nothing once
   // the device is gone.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  // Replaced when a file system that does not answer keeps it from letting go.
+  std::shared_ptr<Pipeline> pipe_;
   OpenFile file_;
 };
 

@@ -14,6 +14,7 @@
 #include "media/gst/bus_bridge.h"
 #include "media/gst/gst_media_device.h"
 #include "media/gst/outputs.h"
+#include "media/gst/pipeline.h"
 
 namespace media {
 
@@ -125,10 +126,11 @@ int32_t GstMediaDevice::DevicePosition() {
   if (!file_.open()) return 0;
   // While a long entry plays, its tags and quality reports gather on the bus
   // between commands; the timer asks for the position often enough to clear them.
-  bus_->discardRead();
+  pipe_->bus().discardRead();
   if (atEnd()) return file_.length;
   if (!file_.broken) {
-    auto position = file_.mode == ModePlaying ? position_->whilePlaying() : position_->ms();
+    auto position =
+        file_.mode == ModePlaying ? pipe_->position().whilePlaying() : pipe_->position().ms();
     if (position) file_.lastPosition = *position;
   }
   return belowLength(file_.lastPosition, file_.length);
@@ -137,14 +139,14 @@ int32_t GstMediaDevice::DevicePosition() {
 int32_t GstMediaDevice::DeviceLength() {
   requireOpen();
   // A parser may refine its estimate while it plays (variable bit rates).
-  if (!atEnd() && !file_.broken && bus_->takeDurationChanged())
-    file_.length = queryLengthMs(playbin_).value_or(file_.length);
+  if (!atEnd() && !file_.broken && pipe_->bus().takeDurationChanged())
+    file_.length = queryLengthMs(pipe_->playbin()).value_or(file_.length);
   return file_.length;
 }
 
 Mode GstMediaDevice::DeviceMode() {
   if (!file_.open()) return ModeNotReady;
-  if (bus_->atEnd()) return ModeStopped;  // before the work posted for it has run
+  if (pipe_->bus().atEnd()) return ModeStopped;  // before the work posted for it has run
   return file_.mode;
 }
 

@@ -11,6 +11,7 @@
 #include "media/gst/completion_report.h"
 #include "media/gst/gst_media_device.h"
 #include "media/gst/handover.h"
+#include "media/gst/pipeline.h"
 #include "media/gst/position.h"
 
 namespace media {
@@ -22,8 +23,9 @@ constexpr std::chrono::milliseconds kStateBound{2000};
 }  // namespace
 
 bool GstMediaDevice::atEnd() const {
-  return file_.parkedAtEnd || bus_->atEnd() ||
-         (file_.stage != OpenFile::Stage::Adopted && handover_->state() == Handover::State::Held);
+  return file_.parkedAtEnd || pipe_->bus().atEnd() ||
+         (file_.stage != OpenFile::Stage::Adopted &&
+          pipe_->handover().state() == Handover::State::Held);
 }
 
 void GstMediaDevice::DevicePlay() {
@@ -32,12 +34,12 @@ void GstMediaDevice::DevicePlay() {
   report_->ask();
   if (file_.stage == OpenFile::Stage::Adopted) {  // meets the last sample of the entry before
     file_.stage = OpenFile::Stage::Open;
-    bus_->advance(false);
-    handover_->release();
+    pipe_->bus().advance(false);
+    pipe_->handover().release();
     // Its start has passed the sink: the playbin now answers for it, as it
     // does for a file opened afresh.
-    if (auto length = queryLengthMs(playbin_); length > 0) file_.length = *length;
-    position_->restart();
+    if (auto length = queryLengthMs(pipe_->playbin()); length > 0) file_.length = *length;
+    pipe_->position().restart();
     file_.mode = ModePlaying;
     return;
   }
@@ -54,13 +56,14 @@ void GstMediaDevice::DevicePlay() {
   }
   // A play given while playing, just as the entry ran out, has nothing left:
   // its end of stream came under the old epoch, so it reports now.
-  bool over = bus_->advance(flushed);
-  if (over || gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+  bool over = pipe_->bus().advance(flushed);
+  if (over ||
+      gst_element_set_state(pipe_->playbin(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     file_.mode = ModeStopped;
     report_->cutShort();
     return;
   }
-  position_->restart();
+  pipe_->position().restart();
   file_.mode = ModePlaying;
 }
 
@@ -72,7 +75,7 @@ void GstMediaDevice::DevicePause() {
     pauseAndWait();
     file_.mode = ModePaused;
   }
-  bus_->advance(false);
+  pipe_->bus().advance(false);
 }
 
 void GstMediaDevice::DeviceStop() {
@@ -81,7 +84,7 @@ void GstMediaDevice::DeviceStop() {
   settleHandover();
   if (file_.mode == ModePlaying) pauseAndWait();
   file_.mode = ModeStopped;
-  bus_->advance(false);
+  pipe_->bus().advance(false);
 }
 
 // A seek to the length (or past it) only parks there: the position reads the
@@ -96,27 +99,27 @@ void GstMediaDevice::DeviceSeek(int32_t position) {
   file_.mode = ModeStopped;
   file_.parkedAtEnd = target >= length;
   bool flushed = !file_.parkedAtEnd && seekAndWait(target);
-  bus_->advance(flushed);
+  pipe_->bus().advance(flushed);
 }
 
 void GstMediaDevice::pauseAndWait() {
-  handover_->answerNone();
+  pipe_->handover().answerNone();
   if (file_.broken) return;
-  bus_->arm();
-  if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_ASYNC)
-    bus_->waitSettled(kStateBound);
+  pipe_->bus().arm();
+  if (gst_element_set_state(pipe_->playbin(), GST_STATE_PAUSED) == GST_STATE_CHANGE_ASYNC)
+    pipe_->bus().waitSettled(kStateBound);
 }
 
 // True when the pipeline was flushed: nothing from before can reach the sinks.
 bool GstMediaDevice::seekAndWait(int32_t position) {
   file_.lastPosition = position;
-  handover_->answerNone();
+  pipe_->handover().answerNone();
   if (file_.broken) return false;
-  bus_->arm();
+  pipe_->bus().arm();
   auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
-  if (!gst_element_seek_simple(playbin_, GST_FORMAT_TIME, flags, position * GST_MSECOND))
+  if (!gst_element_seek_simple(pipe_->playbin(), GST_FORMAT_TIME, flags, position * GST_MSECOND))
     return false;
-  bus_->waitSettled(kStateBound);
+  pipe_->bus().waitSettled(kStateBound);
   return true;
 }
 
