@@ -80,7 +80,7 @@ class StalledMountEntryTest(UnplayableEntriesTest):
         ask_for_full_leak_stacks()
         cls.mount = StallingMount()
         cls.local = tempfile.mkdtemp(prefix="orvane-media-")
-        cls.song = make_wav(os.path.join(cls.local, "song.wav"), 1)
+        cls.song = make_wav(os.path.join(cls.local, "song.wav"), 10)
 
     @classmethod
     def tearDownClass(cls):
@@ -116,8 +116,11 @@ class StalledMountEntryTest(UnplayableEntriesTest):
                 # A new playbin takes the next entry while the old one waits.
                 self.double_click_line(player, 1)
                 wait_for(player.playing, timeout=10, what="the next entry to play")
+                # Once its calls return, the given-up playbin lets go, and what
+                # it says on the way never reaches the entry that plays.
                 self.mount.answer()
-                time.sleep(0.5)  # the given-up playbin lets go once its reads return
+                time.sleep(0.5)
+                self.assertTrue(player.playing(), "the old playbin stopped the new entry")
                 self.assertEqual(player.close(), 0)
                 self.assertEqual(player.read_cur_lst().splitlines(), lines.splitlines())
 
