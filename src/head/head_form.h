@@ -21,6 +21,7 @@
 #include "forms/platform.h"
 #include "forms/popup_menu.h"
 #include "forms/timer.h"
+#include "head/autosave_location.h"
 #include "head/head_player.h"
 #include "head/observed_device.h"
 #include "head/panel_placement.h"
@@ -186,11 +187,11 @@ class THeadForm : public forms::Form {
   forms::Platform& platform_;
   volume::WaveOut& waveOut_;
   Tinstruction& instruction_;
-  std::string autosaveFolder_;       // where cur.lst is written
-  std::string autosaveReadFolder_;   // where the start reads it: the same but for a read-only copy
-  bool following_ = false;           // the grip is dragging the window
-  bool autosaveLeftUnread_ = false;  // the start did not read all of cur.lst
-  FileStamp autosaveAsRead_;         // cur.lst as the start found it, to see another's save
+  std::string autosaveFolder_;                   // where cur.lst is written
+  autosave::Surroundings autosaveSurroundings_;  // where the start reads it from
+  bool following_ = false;                       // the grip is dragging the window
+  bool autosaveLeftUnread_ = false;              // the start did not read all of cur.lst
+  FileStamp autosaveAsRead_;  // cur.lst as the start found it, to see another's save
   int32_t shownVolumeLevel_ = -1;
   bool volumeAnswers_ = false;         // the last reading of the volume device succeeded
   int32_t seenLength_ = -1;            // the open entry's length at the last tick
