@@ -187,11 +187,13 @@ class THeadForm : public forms::Form {
   forms::Platform& platform_;
   volume::WaveOut& waveOut_;
   Tinstruction& instruction_;
-  std::string autosaveFolder_;                   // where cur.lst is written
-  autosave::Surroundings autosaveSurroundings_;  // where the start reads it from
-  bool following_ = false;                       // the grip is dragging the window
-  bool autosaveLeftUnread_ = false;              // the start did not read all of cur.lst
-  FileStamp autosaveAsRead_;  // cur.lst as the start found it, to see another's save
+  std::string autosaveFolder_;       // where cur.lst is written
+  bool following_ = false;           // the grip is dragging the window
+  bool autosaveLeftUnread_ = false;  // the start did not read all of cur.lst
+  FileStamp autosaveAsRead_;         // cur.lst as the start found it, to see another's save
+
+  autosave::Surroundings autosaveSurroundings_;  // what the start's read of cur.lst depends on
+
   int32_t shownVolumeLevel_ = -1;
   bool volumeAnswers_ = false;         // the last reading of the volume device succeeded
   int32_t seenLength_ = -1;            // the open entry's length at the last tick
