@@ -27,21 +27,26 @@ StartRead readForStart(Surroundings surroundings) {
 // The thread and the window share the answer: the one that outlives the
 // other lets it go, so a thread that a dead mount holds past the window's
 // wait (or past the program's end) touches nothing of the window.
-StartRead readForStartWithin(const Surroundings& surroundings, std::chrono::milliseconds bound) {
+std::future<StartRead> startReadForStart(const Surroundings& surroundings) {
   auto answer = std::make_shared<std::promise<StartRead>>();
   std::future<StartRead> read = answer->get_future();
+  auto run = [answer, surroundings] {
+    try {
+      answer->set_value(readForStart(surroundings));
+    } catch (...) {
+      answer->set_exception(std::current_exception());  // the window reports it
+    }
+  };
   try {
-    std::thread([answer, surroundings] {
-      try {
-        answer->set_value(readForStart(surroundings));
-      } catch (...) {
-        answer->set_exception(std::current_exception());  // the window reports it
-      }
-    }).detach();
+    std::thread(run).detach();
   } catch (const std::system_error&) {
-    return readForStart(surroundings);  // no thread to be had: read as a plain start did
+    run();  // no thread to be had: read as a plain start did
   }
-  if (read.wait_for(bound) != std::future_status::ready) return {};
+  return read;
+}
+
+StartRead resultWithin(std::future<StartRead>& read, std::chrono::milliseconds bound) {
+  if (!read.valid() || read.wait_for(bound) != std::future_status::ready) return {};
   return read.get();
 }
 

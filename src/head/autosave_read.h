@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <future>
 
 #include "advplayer/file_stamp.h"
 #include "advplayer/playlist_file.h"
@@ -25,9 +26,13 @@ struct StartRead {
 // shows was cut short) and stamps the saves' cur.lst, on the calling thread.
 StartRead readForStart(Surroundings surroundings);
 
-// The same on a thread of its own, waited for at most `bound`. A read that
+// Starts readForStart on a thread of its own, so that it runs beside the
+// window's making (on this thread where no thread can be had).
+std::future<StartRead> startReadForStart(const Surroundings& surroundings);
+
+// The result of a read started so, waited for at most `bound`. A read that
 // ends later is dropped: the start has gone on with an unanswered read (a
 // failed one, unread, so the close keeps the file there as cur.lst.bak).
-StartRead readForStartWithin(const Surroundings& surroundings, std::chrono::milliseconds bound);
+StartRead resultWithin(std::future<StartRead>& read, std::chrono::milliseconds bound);
 
 }  // namespace autosave

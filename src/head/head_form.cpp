@@ -83,8 +83,9 @@ THeadForm::THeadForm(forms::Platform& platform, media::MediaDevice& device,
                       player_->deviceActed();
                     }),
       player_(std::make_unique<head::HeadPlayer>(*this)) {
-  autosaveSurroundings_ = autosave::surroundingsOf(executablePath);
-  autosaveFolder_ = autosave::folderFor(autosaveSurroundings_);
+  const autosave::Surroundings surroundings = autosave::surroundingsOf(executablePath);
+  autosaveFolder_ = autosave::folderFor(surroundings);
+  autosaveRead_ = autosave::startReadForStart(surroundings);  // beside the window's making
   caption = "Orvane";  // the title task lists show; the form keeps its name
   namefile.cursor = Cursor::Default;
   status.cursor = Cursor::Default;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,7 +22,7 @@
 #include "forms/platform.h"
 #include "forms/popup_menu.h"
 #include "forms/timer.h"
-#include "head/autosave_location.h"
+#include "head/autosave_read.h"
 #include "head/head_player.h"
 #include "head/observed_device.h"
 #include "head/panel_placement.h"
@@ -192,7 +193,7 @@ class THeadForm : public forms::Form {
   bool autosaveLeftUnread_ = false;  // the start did not read all of cur.lst
   FileStamp autosaveAsRead_;         // cur.lst as the start found it, to see another's save
 
-  autosave::Surroundings autosaveSurroundings_;  // what the start's read of cur.lst depends on
+  std::future<autosave::StartRead> autosaveRead_;  // begun at construction, taken by FormCreate
 
   int32_t shownVolumeLevel_ = -1;
   bool volumeAnswers_ = false;         // the last reading of the volume device succeeded

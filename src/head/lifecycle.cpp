@@ -1,7 +1,6 @@
 #include <utility>
 
 #include "advplayer/file_lock.h"
-#include "head/autosave_location.h"
 #include "head/autosave_read.h"
 #include "head/head_form.h"
 
@@ -20,7 +19,7 @@ void THeadForm::FormCreate() {
   // A data folder that does not answer holds the window no longer than a
   // lock on cur.lst does: both then start with an empty list and the box, and
   // the close keeps the file there as cur.lst.bak.
-  autosave::StartRead start = autosave::readForStartWithin(autosaveSurroundings_, kLockPatience);
+  autosave::StartRead start = autosave::resultWithin(autosaveRead_, kLockPatience);
   autosaveLeftUnread_ = leftBytesUnread(Engine->TakePlaylist(std::move(start.file)).read);
   autosaveAsRead_ = start.savedAsRead;
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -69,7 +70,8 @@ TEST(AutosaveRead, AReadThatOutlastsTheWaitLeavesTheStartUnread) {
   const int holder = ::open(list.c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-  autosave::StartRead start = autosave::readForStartWithin(beside, 50ms);
+  std::future<autosave::StartRead> read = autosave::startReadForStart(beside);
+  autosave::StartRead start = autosave::resultWithin(read, 50ms);
   EXPECT_FALSE(start.answered);
   EXPECT_EQ(start.file.read, PlaylistRead::Failed);
   EXPECT_TRUE(leftBytesUnread(start.file.read));
@@ -83,7 +85,8 @@ TEST(AutosaveRead, AReadThatOutlastsTheWaitLeavesTheStartUnread) {
   for (int tries = 0; holdsOpen(list) && tries < 500; ++tries) std::this_thread::sleep_for(10ms);
   EXPECT_FALSE(holdsOpen(list));
 
-  autosave::StartRead unlocked = autosave::readForStartWithin(beside, 5s);
+  std::future<autosave::StartRead> again = autosave::startReadForStart(beside);
+  autosave::StartRead unlocked = autosave::resultWithin(again, 5s);
   EXPECT_TRUE(unlocked.answered);
   EXPECT_EQ(unlocked.file.paths.size(), 2u);
   EXPECT_EQ(unlocked.savedAsRead, FileStamp::ofPath(list));
