@@ -46,6 +46,9 @@ class Orvane {
   // backup, where bytes of it were never read (it does so by itself over a
   // file that LoadPlaylist stopped reading at a byte 0).
   LoadedPlaylist LoadPlaylist(const std::string& path);
+  // Takes a file read elsewhere (the start reads cur.lst off the window's
+  // thread) as LoadPlaylist takes the file it reads.
+  LoadedPlaylist TakePlaylist(PlaylistFile file);
   void SavePlaylist(const std::string& path, bool keepOldAsBackup = false);
 
   // Transport.

@@ -4,7 +4,10 @@
 #include "advplayer/playlist_file.h"
 
 LoadedPlaylist Orvane::LoadPlaylist(const std::string& path) {
-  PlaylistFile file = readPlaylistFile(path);
+  return TakePlaylist(readPlaylistFile(path));
+}
+
+LoadedPlaylist Orvane::TakePlaylist(PlaylistFile file) {
   if (file.read == PlaylistRead::Missing || file.read == PlaylistRead::Failed) {
     platform_.errorBox("Error reading playlist");
   }

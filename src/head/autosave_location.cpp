@@ -75,8 +75,9 @@ Surroundings surroundingsOf(std::string_view executablePath) {
   s.systemFolder = isSystemFolder(s.executableFolder, ORVANE_INSTALL_BINDIR);
   s.xdgDataHome = environment("XDG_DATA_HOME");
   s.home = homeFolder();
-  std::error_code absent;
-  s.savedListExists = std::filesystem::exists(folderFor(s) + "cur.lst", absent);
+  // Whether the saves' folder has a cur.lst is left to the start's read
+  // (autosave_read.h): that folder may be on a mount that does not answer.
+  // The executable's own folder is not: the program is read from there.
   return s;
 }
 

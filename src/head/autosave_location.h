@@ -22,7 +22,7 @@ struct Surroundings {
   std::string home;              // empty when unknown
   bool systemFolder = false;     // the executable's folder is one for the system's programs
   bool mayReadBeside = false;    // a cur.lst beside the executable may be read
-  bool savedListExists = false;  // a cur.lst in the folder chosen for the saves
+  bool savedListExists = false;  // a cur.lst in the folder chosen for the saves (autosave_read.h)
 };
 
 // The folder cur.lst is saved in, with its trailing delimiter. A relative
@@ -42,7 +42,7 @@ std::string readFolderFor(const Surroundings& surroundings);
 // the bin folder of the prefix the program was configured for.
 bool isSystemFolder(std::string_view folder, std::string_view binFolder);
 
-// The surroundings of the running executable.
+// The surroundings of the running executable, all but savedListExists.
 Surroundings surroundingsOf(std::string_view executablePath);
 
 // Makes `folder` and its missing parents (mode 0700, as XDG asks for data

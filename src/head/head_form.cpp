@@ -1,6 +1,5 @@
 #include "head/head_form.h"
 
-#include "head/autosave_location.h"
 #include "head/head_geometry.h"
 
 namespace {
@@ -86,7 +85,7 @@ THeadForm::THeadForm(forms::Platform& platform, media::MediaDevice& device,
       player_(std::make_unique<head::HeadPlayer>(*this)) {
   const autosave::Surroundings surroundings = autosave::surroundingsOf(executablePath);
   autosaveFolder_ = autosave::folderFor(surroundings);
-  autosaveReadFolder_ = autosave::readFolderFor(surroundings);
+  autosaveRead_ = autosave::startReadForStart(surroundings);  // beside the window's making
   caption = "Orvane";  // the title task lists show; the form keeps its name
   namefile.cursor = Cursor::Default;
   status.cursor = Cursor::Default;

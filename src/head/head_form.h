@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "forms/platform.h"
 #include "forms/popup_menu.h"
 #include "forms/timer.h"
+#include "head/autosave_read.h"
 #include "head/head_player.h"
 #include "head/observed_device.h"
 #include "head/panel_placement.h"
@@ -187,10 +189,12 @@ class THeadForm : public forms::Form {
   volume::WaveOut& waveOut_;
   Tinstruction& instruction_;
   std::string autosaveFolder_;       // where cur.lst is written
-  std::string autosaveReadFolder_;   // where the start reads it: the same but for a read-only copy
   bool following_ = false;           // the grip is dragging the window
   bool autosaveLeftUnread_ = false;  // the start did not read all of cur.lst
   FileStamp autosaveAsRead_;         // cur.lst as the start found it, to see another's save
+
+  std::future<autosave::StartRead> autosaveRead_;  // begun at construction, taken by FormCreate
+
   int32_t shownVolumeLevel_ = -1;
   bool volumeAnswers_ = false;         // the last reading of the volume device succeeded
   int32_t seenLength_ = -1;            // the open entry's length at the last tick

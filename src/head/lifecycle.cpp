@@ -1,4 +1,7 @@
-#include "head/autosave_location.h"
+#include <utility>
+
+#include "advplayer/file_lock.h"
+#include "head/autosave_read.h"
 #include "head/head_form.h"
 
 void THeadForm::FormCreate() {
@@ -13,12 +16,12 @@ void THeadForm::FormCreate() {
   };
   Engine->OnListChange = [this] { playerChanged(); };
   ChooseVolumeDevice();
-  // A read-only copy reads the list beside it while the data folder has none;
-  // the close then compares with the data folder's cur.lst as it stood here.
-  const std::string readPath = autosaveReadFolder_ + "cur.lst";
-  LoadedPlaylist autosave = Engine->LoadPlaylist(readPath);
-  autosaveLeftUnread_ = leftBytesUnread(autosave.read);
-  autosaveAsRead_ = readPath == AutosavePath() ? autosave.stamp : FileStamp::ofPath(AutosavePath());
+  // A data folder that does not answer holds the window no longer than a
+  // lock on cur.lst does: both then start with an empty list and the box, and
+  // the close keeps the file there as cur.lst.bak.
+  autosave::StartRead start = autosave::resultWithin(autosaveRead_, kLockPatience);
+  autosaveLeftUnread_ = leftBytesUnread(Engine->TakePlaylist(std::move(start.file)).read);
+  autosaveAsRead_ = start.savedAsRead;
 }
 
 // What the start could not read of the autosave (it was locked, unreadable,

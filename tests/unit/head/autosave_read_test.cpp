@@ -1,0 +1,95 @@
+#include "head/autosave_read.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "advplayer/temp_dir.h"
+
+namespace {
+
+using autosave::Surroundings;
+using namespace std::chrono_literals;
+
+// A read-only copy: its folder has a cur.lst it may read, the data folder is
+// where its saves go.
+Surroundings readOnlyCopy(const TempDir& temp) {
+  Surroundings s;
+  s.executableFolder = temp / "medium/";
+  s.mayReadBeside = true;
+  s.xdgDataHome = temp / "data";
+  return s;
+}
+
+TEST(AutosaveRead, TheStartLooksForASavedListBeforeReadingTheCopysOwn) {
+  TempDir temp;
+  std::filesystem::create_directories(temp / "medium");
+  std::filesystem::create_directories(temp / "data/orvane");
+  writeBytes(temp / "medium/cur.lst", "/beside.mp3\r\n");
+  const std::string saved = temp / "data/orvane/cur.lst";
+
+  autosave::StartRead first = autosave::readForStart(readOnlyCopy(temp));
+  ASSERT_EQ(first.file.read, PlaylistRead::Whole);
+  EXPECT_EQ(first.file.paths.size(), 1u);
+  EXPECT_EQ(first.file.paths[0], "/beside.mp3");
+  EXPECT_FALSE(first.savedAsRead.exists) << "the saves' folder had no cur.lst";
+
+  writeBytes(saved, "/saved/a.mp3\r\n/saved/b.mp3\r\n");
+  autosave::StartRead later = autosave::readForStart(readOnlyCopy(temp));
+  ASSERT_EQ(later.file.read, PlaylistRead::Whole);
+  EXPECT_EQ(later.file.paths.size(), 2u);
+  EXPECT_EQ(later.savedAsRead, FileStamp::ofPath(saved));
+  EXPECT_TRUE(later.answered);
+}
+
+bool holdsOpen(const std::string& path) {
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code gone;
+    if (std::filesystem::read_symlink(fd.path(), gone) == path) return true;
+  }
+  return false;
+}
+
+// cur.lst locked by another program for longer than the window waits: the
+// start goes on unread, as over a file it could not read, and the read that
+// ends once the lock is let go is dropped.
+TEST(AutosaveRead, AReadThatOutlastsTheWaitLeavesTheStartUnread) {
+  TempDir temp;
+  const std::string list = temp / "cur.lst";
+  writeBytes(list, "/a.mp3\r\n/b.mp3\r\n");
+  Surroundings beside;
+  beside.executableFolder = temp.path() + "/";
+  beside.mayWriteBeside = true;
+
+  const int holder = ::open(list.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  std::future<autosave::StartRead> read = autosave::startReadForStart(beside);
+  autosave::StartRead start = autosave::resultWithin(read, 50ms);
+  EXPECT_FALSE(start.answered);
+  EXPECT_EQ(start.file.read, PlaylistRead::Failed);
+  EXPECT_TRUE(leftBytesUnread(start.file.read));
+  EXPECT_EQ(start.file.paths.size(), 0u);
+  EXPECT_FALSE(start.savedAsRead.exists);
+  for (int tries = 0; !holdsOpen(list) && tries < 500; ++tries) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(holdsOpen(list)) << "the read still waits for the lock";
+  ::close(holder);
+
+  // The late read lets go of the file by itself, touching nothing of the caller's.
+  for (int tries = 0; holdsOpen(list) && tries < 500; ++tries) std::this_thread::sleep_for(10ms);
+  EXPECT_FALSE(holdsOpen(list));
+
+  std::future<autosave::StartRead> again = autosave::startReadForStart(beside);
+  autosave::StartRead unlocked = autosave::resultWithin(again, 5s);
+  EXPECT_TRUE(unlocked.answered);
+  EXPECT_EQ(unlocked.file.paths.size(), 2u);
+  EXPECT_EQ(unlocked.savedAsRead, FileStamp::ofPath(list));
+}
+
+}  // namespace
