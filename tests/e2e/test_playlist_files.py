@@ -16,7 +16,8 @@ import threading
 import time
 import unittest
 
-from harness import BINARY, ZONES, Player, PlayerTest, copy_player, wait_for, window_name
+from harness import (BINARY, ZONES, Player, PlayerTest, ask_for_full_leak_stacks, copy_player,
+                     wait_for, window_name)
 
 NOBODY = 65534
 LIST_GREEN = (192, 220, 192)
@@ -93,6 +94,14 @@ class FolderPlayer(Player):
 
 
 class PlaylistFilesTest(PlayerTest):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # Under load a player's exit now and then meets QtDBus's connection
+        # manager still holding its block, which the leak check's suppressions
+        # name only in a full stack.
+        ask_for_full_leak_stacks()
+
     def folder(self, cur_lst=None, owner=None, mode=None):
         folder = tempfile.mkdtemp(prefix="orvane-files-")
         self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
