@@ -84,6 +84,7 @@ GstMediaDevice::GstMediaDevice(PostFunction post, GstMediaOptions options)
 
 GstMediaDevice::~GstMediaDevice() {
   alive_.reset();
+  pipe_->handover().drop();  // a held start would keep its thread from stopping
   if (pipe_->stopWithin(options_.openTimeout) == Pipeline::Change::NoAnswer)
     Pipeline::giveUp(std::move(pipe_));
 }

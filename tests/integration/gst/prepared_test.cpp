@@ -119,6 +119,19 @@ TEST_F(DeviceTest, ASeekOrPauseNearTheEndOfAnEntryPreparedAheadActsOnThatEntry) 
   EXPECT_EQ(reports[1].length, length);
 }
 
+// The program may end just as an entry runs out into the prepared one, whose
+// start the sink holds: the hold lets go, so the device goes at once rather
+// than give up its playbin at the time-out.
+TEST_F(DeviceTest, TheDeviceGoesAtOnceWhileThePreparedStartIsHeld) {
+  open(testmedia::wav());
+  device->DevicePlay();
+  device->DevicePrepare(testmedia::wav());
+  ASSERT_TRUE(waitForReports(1));
+  auto start = steady_clock::now();
+  device.reset();
+  EXPECT_LT(msSince(start), 2000) << "the device waited for the held start";
+}
+
 namespace {
 
 struct HandedTo {
