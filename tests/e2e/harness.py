@@ -55,6 +55,13 @@ def ask_for_full_leak_stacks():
                                   ":fast_unwind_on_malloc=0").lstrip(":")
 
 
+def media_folder(test_class, prefix="orvane-media-"):
+    """A temporary folder for a test class's media files, removed after its last test."""
+    folder = tempfile.mkdtemp(prefix=prefix)
+    test_class.addClassCleanup(shutil.rmtree, folder, ignore_errors=True)
+    return folder
+
+
 def run(*args, check=True, env=None):
     return subprocess.run(args, check=check, capture_output=True, text=True, env=env).stdout
 

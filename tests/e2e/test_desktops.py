@@ -14,8 +14,8 @@ import time
 import unittest
 
 from harness import (PlayerTest, Player, PrivateXServer, WindowManager, Xfwm4, ZONES,
-                     ask_for_full_leak_stacks, geometry, is_main_title, make_wav, menu_rows, run,
-                     screenshot, wait_for)
+                     ask_for_full_leak_stacks, geometry, is_main_title, make_wav, media_folder,
+                     menu_rows, run, screenshot, wait_for)
 
 DESK = os.environ.get("ORVANE_DESK", "")
 SCREEN = (1200, 760)  # the part of the screen that is looked at (weston's output)
@@ -156,7 +156,7 @@ class SeenPlayer(Player):
 class DesktopTest(PlayerTest):
     @classmethod
     def setUpClass(cls):
-        cls.media = tempfile.mkdtemp(prefix="orvane-media-")
+        cls.media = media_folder(cls)
         cls.tone = make_wav(os.path.join(cls.media, "tone.wav"), 30)
         ask_for_full_leak_stacks()  # the suppressions name frames deep in Qt's Wayland client
         cls.x_server = PrivateXServer(1280, 1024)
@@ -169,7 +169,6 @@ class DesktopTest(PlayerTest):
         if cls.desk:
             cls.desk.stop()
         cls.x_server.stop()
-        shutil.rmtree(cls.media, ignore_errors=True)
 
     def start_seen(self, **kwargs):
         env = dict(getattr(self.desk, "env", {}), **kwargs.pop("env", {}))

@@ -4,14 +4,12 @@ it raises the running one; --new-instance and a missing bus give a player
 of its own."""
 
 import os
-import shutil
 import subprocess
-import tempfile
 import unittest
 import urllib.parse
 
-from harness import WindowManager, ask_for_full_leak_stacks, make_wav, run, wait_for
-from test_mpris import BusPlayerTest, playerctl, players, value
+from harness import WindowManager, ask_for_full_leak_stacks, make_wav, media_folder, run, wait_for
+from test_mpris import BusPlayerTest, players, value
 
 
 class HandOverTest(BusPlayerTest):
@@ -19,14 +17,9 @@ class HandOverTest(BusPlayerTest):
     def setUpClass(cls):
         super().setUpClass()
         ask_for_full_leak_stacks()  # these players play, then end
-        cls.media = tempfile.mkdtemp(prefix="orvane-hand-over-")
+        cls.media = media_folder(cls, "orvane-hand-over-")
         cls.wav = make_wav(os.path.join(cls.media, "a.wav"), 3)
         cls.odd = make_wav(os.path.join(cls.media, "odd ü #1.wav"), 3)
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.media, ignore_errors=True)
-        super().tearDownClass()
 
     def first_player(self):
         player = self.start(cur_lst=b"")

@@ -5,14 +5,13 @@ signals, the built player in the X server and the sound server."""
 import os
 import shutil
 import subprocess
-import tempfile
 import threading
 import time
 import unittest
 import urllib.parse
 
 from harness import (ZONES, Pixels, PlayerTest, ask_for_full_leak_stacks, geometry, make_wav,
-                     run, sink_volume, wait_for)
+                     media_folder, run, sink_volume, wait_for)
 
 TITLE = ZONES["namefile"]
 STATUS = ZONES["status"]
@@ -110,14 +109,10 @@ class MprisTest(BusPlayerTest):
     @classmethod
     def setUpClass(cls):
         ask_for_full_leak_stacks()  # these players end by themselves, after playing
-        cls.media = tempfile.mkdtemp(prefix="orvane-mpris-")
+        cls.media = media_folder(cls, "orvane-mpris-")
         cls.long = make_wav(os.path.join(cls.media, "a long one.wav"), 7)
         cls.short1 = make_wav(os.path.join(cls.media, "first.wav"), 1)
         cls.short2 = make_wav(os.path.join(cls.media, "the second #2.wav"), 1.5)
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.media, ignore_errors=True)
 
     def start_listed(self, paths):
         player = self.start(cur_lst="".join(p + "\n" for p in paths).encode())

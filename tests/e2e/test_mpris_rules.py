@@ -7,10 +7,8 @@ introspection tells it to."""
 
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 import urllib.parse
@@ -21,7 +19,7 @@ except ImportError:  # a Python of its own beside the system's, whose package th
     sys.path.append("/usr/lib/python3/dist-packages")
     import dbus
 
-from harness import ask_for_full_leak_stacks, make_wav, run, sink_volume, wait_for
+from harness import ask_for_full_leak_stacks, make_wav, media_folder, run, sink_volume, wait_for
 from test_mpris import BUS_NAME, BusPlayerTest, Monitor
 
 PATH = "/org/mpris/MediaPlayer2"
@@ -79,7 +77,7 @@ class MprisRulesTest(BusPlayerTest):
     def setUpClass(cls):
         super().setUpClass()
         ask_for_full_leak_stacks()  # these players play, then end
-        cls.media = tempfile.mkdtemp(prefix="orvane-mpris-rules-")
+        cls.media = media_folder(cls, "orvane-mpris-rules-")
         m = lambda name: os.path.join(cls.media, name)
         cls.long = make_wav(m("long.wav"), 7)
         cls.short = make_wav(m("short.wav"), 2)
@@ -98,11 +96,6 @@ class MprisRulesTest(BusPlayerTest):
         with open(m("notes.mp3"), "w") as f:
             f.write("not a sound\n")
         os.mkdir(m("folder.wav"))
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.media, ignore_errors=True)
-        super().tearDownClass()
 
     def start_on_bus(self, paths, env=None):
         player = self.start(cur_lst="".join(p + "\n" for p in paths).encode(), env=env)

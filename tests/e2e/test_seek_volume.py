@@ -9,8 +9,8 @@ import tempfile
 import time
 import unittest
 
-from harness import (ZONES, PlayerTest, SoundServer, ask_for_full_leak_stacks, make_wav, run,
-                     sink_volume, wait_for)
+from harness import (ZONES, PlayerTest, SoundServer, ask_for_full_leak_stacks, make_wav,
+                     media_folder, run, sink_volume, wait_for)
 
 KNOB = ZONES["positioner"]  # the seek knob at home, where it stands until something plays
 VOLUME_STRIP = (180, 90, 85, 14)  # the volume knob's row, a little wider than its range
@@ -199,12 +199,8 @@ def wait_for_quietly(condition, timeout):
 class SeekTest(SliderTest):
     @classmethod
     def setUpClass(cls):
-        cls.media = tempfile.mkdtemp(prefix="orvane-media-")
+        cls.media = media_folder(cls)
         cls.entry = make_wav(os.path.join(cls.media, "long.wav"), 8)
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.media, ignore_errors=True)
 
     def test_the_knob_follows_playback_and_a_press_on_the_track_jumps(self):
         player = self.start_player(cur_lst=self.entry.encode())

@@ -4,13 +4,11 @@ cannot be opened is reported without stopping the player, as is a player
 whose media module is missing."""
 
 import os
-import shutil
-import tempfile
 import time
 import unittest
 
-from harness import (MAIN_TITLE, ZONES, PlayerTest, make_wav, screenshot, visible_windows, wait_for,
-                     window_name)
+from harness import (MAIN_TITLE, ZONES, PlayerTest, make_wav, media_folder, screenshot,
+                     visible_windows, wait_for, window_name)
 
 TITLE = ZONES["namefile"]
 STATUS = ZONES["status"]
@@ -20,14 +18,10 @@ REPEAT_ALL_ITEM = 6  # in the options menu
 class TransportTest(PlayerTest):
     @classmethod
     def setUpClass(cls):
-        cls.media = tempfile.mkdtemp(prefix="orvane-media-")
+        cls.media = media_folder(cls)
         # Names of different lengths, so that their titles look different.
         cls.first = make_wav(os.path.join(cls.media, "first.wav"), 1)
         cls.second = make_wav(os.path.join(cls.media, "the-second-entry.wav"), 1)
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.media, ignore_errors=True)
 
     def start_expanded(self, paths):
         player = self.start(cur_lst="\n".join(paths).encode())
@@ -103,7 +97,7 @@ class TransportTest(PlayerTest):
         status = lambda: player.pixels(*STATUS)
 
         def answer_the_one_error_box():
-            box = player.wait_window("Error", timeout=15)
+            player.wait_window("Error", timeout=15)
             names = [window_name(w) for w in player.windows()]
             self.assertEqual(names.count("Error"), 1, f"windows: {names}")
             self.assertFalse(player.playing(), "something plays behind the box")

@@ -15,8 +15,8 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import (BINARY, Player, PlayerTest, ask_for_full_leak_stacks, copy_player,
-                     make_wav, wait_for)
+from harness import (BINARY, Player, PlayerTest, ask_for_full_leak_stacks, copy_player, make_wav,
+                     media_folder, wait_for)
 from stalling_mount import StallingMount
 
 ORIGINAL = b"/music/one.mp3\r\n/music/two.mp3\r\n/music/three.mp3\r\n"
@@ -51,8 +51,7 @@ class UnansweringDataFolderTest(PlayerTest):
         cls.addClassCleanup(subprocess.run, ["umount", "-l", cls.medium])
         cls.binary = copy_player(BINARY, cls.medium)
         subprocess.run(["mount", "-o", "remount,ro", cls.medium], check=True)
-        cls.media = tempfile.mkdtemp(prefix="orvane-media-")
-        cls.addClassCleanup(shutil.rmtree, cls.media, ignore_errors=True)
+        cls.media = media_folder(cls)
         cls.tone = make_wav(os.path.join(cls.media, "new.wav"), 30)
 
     def tearDown(self):

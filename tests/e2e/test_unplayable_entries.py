@@ -5,12 +5,10 @@ way the player stays usable: it answers clicks, plays the next entry, and its
 exit writes cur.lst."""
 
 import os
-import shutil
-import tempfile
 import time
 import unittest
 
-from harness import PlayerTest, ask_for_full_leak_stacks, make_wav, wait_for
+from harness import PlayerTest, ask_for_full_leak_stacks, make_wav, media_folder, wait_for
 from stalling_mount import StallingMount
 
 OPEN_TIMEOUT = 5.0  # the player's wait for a file to be ready to play
@@ -40,15 +38,10 @@ class FifoEntryTest(UnplayableEntriesTest):
     def setUpClass(cls):
         super().setUpClass()
         ask_for_full_leak_stacks()  # the player plays
-        cls.media = tempfile.mkdtemp(prefix="orvane-media-")
+        cls.media = media_folder(cls)
         cls.fifo = os.path.join(cls.media, "pipe.mp3")
         os.mkfifo(cls.fifo)
         cls.song = make_wav(os.path.join(cls.media, "song.wav"), 1)
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.media, ignore_errors=True)
-        super().tearDownClass()
 
     def test_a_fifo_is_refused_with_the_box_and_the_player_goes_on(self):
         lines = f"{self.fifo}\n{self.song}".encode()
@@ -79,13 +72,12 @@ class StalledMountEntryTest(UnplayableEntriesTest):
         super().setUpClass()
         ask_for_full_leak_stacks()
         cls.mount = StallingMount()
-        cls.local = tempfile.mkdtemp(prefix="orvane-media-")
+        cls.local = media_folder(cls)
         cls.song = make_wav(os.path.join(cls.local, "song.wav"), 10)
 
     @classmethod
     def tearDownClass(cls):
         cls.mount.close()
-        shutil.rmtree(cls.local, ignore_errors=True)
         super().tearDownClass()
 
     def tearDown(self):
