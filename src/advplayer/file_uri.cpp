@@ -3,6 +3,8 @@
 #include <cctype>
 #include <filesystem>
 
+#include "advplayer/caseless.h"
+
 namespace {
 
 bool keptAsIs(unsigned char c) {
@@ -14,14 +16,6 @@ int hexValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-bool startsWithCaseless(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -48,13 +42,13 @@ std::string fileUriFor(std::string_view path) {
 }
 
 UriPath pathFromFileUri(std::string_view uri) {
-  if (!startsWithCaseless(uri, "file:")) return {UriPath::NotAFile, {}};
+  if (!caseless::startsWith(uri, "file:")) return {UriPath::NotAFile, {}};
   std::string_view rest = uri.substr(5);
   if (rest.substr(0, 2) == "//") {
     rest.remove_prefix(2);
     size_t slash = rest.find('/');
     std::string_view host = rest.substr(0, slash);
-    bool local = host.empty() || (host.size() == 9 && startsWithCaseless(host, "localhost"));
+    bool local = host.empty() || caseless::equal(host, "localhost");
     if (!local) return {UriPath::Malformed, {}};
     if (slash == std::string_view::npos) return {UriPath::Malformed, {}};
     rest.remove_prefix(slash);

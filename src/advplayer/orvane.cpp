@@ -22,7 +22,6 @@ unsigned timeOfDaySeed() {
 Orvane::Orvane(media::MediaDevice& device, forms::ListBox& list, forms::Label& title,
                forms::Label& status, forms::Platform& platform)
     : device_(device), list_(list), title_(title), status_(status), platform_(platform) {
-  device_.AutoOpen = false;
   list_.setLineSource([this](int index) { return LineText(index); });
   random_.seed(timeOfDaySeed());
   device_.OnNotify = [this] { DeviceNotify(); };

@@ -67,6 +67,12 @@ class Orvane {
 
   const PathList& Paths() const { return Paths_; }
 
+  // The flags Next reads. The setters raise OnChange when a flag changes; the
+  // window's toggles go through them.
+  void SetShuffle(bool on);
+  void SetRepeatOne(bool on);
+  void SetRepeatAll(bool on);
+
   int32_t CurrentIndex = 0;
   bool ShowNumbers = true;
   bool Shuffle = false;
@@ -75,15 +81,18 @@ class Orvane {
   // Whether a file that does not open shows the open-error box; a remote
   // control's requests turn it off while they run.
   bool ReportOpenErrors = true;
-  // Raised after every change of the playlist's entries.
-  std::function<void()> OnListChange;
+  // Raised after every change of the playlist's entries and of a flag Next
+  // reads.
+  std::function<void()> OnChange;
 
  private:
   int32_t RandomIndex();
   int32_t ShuffleNextIndex();
   int32_t LikelyNextIndex() const;
+  int32_t FollowingIndex() const;
   void OpenIndex(int32_t index, bool play);
-  void ListChanged();
+  void Changed();
+  void SetFlag(bool& flag, bool on);
 
   media::MediaDevice& device_;
   forms::ListBox& list_;

@@ -35,23 +35,24 @@ void Orvane::InsertFiles(size_t before, const PathList& files) {
   int selected = list_.itemIndex();
   list_.resetLines(static_cast<int>(Paths_.size()));
   list_.setItemIndex(selected >= static_cast<int>(before) ? selected + shift : selected);
+  Changed();
 }
 
 void Orvane::RefreshList() {
   int selected = list_.itemIndex();
   list_.resetLines(static_cast<int>(Paths_.size()));
   list_.setItemIndex(selected);
-  ListChanged();
+  Changed();
 }
 
-void Orvane::ListChanged() {
-  if (OnListChange) OnListChange();
+void Orvane::Changed() {
+  if (OnChange) OnChange();
 }
 
 void Orvane::ClearPlaylist() {
   Paths_.clear();
   list_.clear();
-  ListChanged();
+  Changed();
 }
 
 void Orvane::DeleteSelected() {
@@ -65,7 +66,7 @@ void Orvane::DeleteSelected() {
   }
   bool wasLast = static_cast<size_t>(removed) == Paths_.size();
   list_.setItemIndex(wasLast ? removed - 1 : removed);
-  ListChanged();
+  Changed();
 }
 
 void Orvane::SetShowNumbers(bool show) {

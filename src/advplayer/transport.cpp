@@ -5,6 +5,7 @@
 // changes between two questions of one operation (an entry running out at
 // that moment) is seen by the later question only.
 #include <random>
+#include <utility>
 
 #include "advplayer/orvane.h"
 
@@ -29,14 +30,26 @@ int32_t Orvane::ShuffleNextIndex() {
   return next;
 }
 
+namespace {
+// Stands for "a draw at random" in FollowingIndex's answer.
+constexpr int32_t kDrawAtRandom = -2;
+}  // namespace
+
+// The rule of Next: the entry after CurrentIndex by the flags, -1 where Next
+// stops, kDrawAtRandom under Shuffle.
+int32_t Orvane::FollowingIndex() const {
+  if (RepeatOne) return CurrentIndex;
+  if (Shuffle) return kDrawAtRandom;
+  if (CurrentIndex != list_.count() - 1) return CurrentIndex + 1;
+  return RepeatAll ? 0 : -1;
+}
+
 // The entry NextTrack would choose if the flags stay as they are, or -1 when
 // it would stop or draw at random. Only a hint to the device: NextTrack still
 // decides, from the flags as they stand when the entry ends.
 int32_t Orvane::LikelyNextIndex() const {
-  if (RepeatOne) return CurrentIndex;
-  if (Shuffle) return -1;
-  if (CurrentIndex != list_.count() - 1) return CurrentIndex + 1;
-  return RepeatAll ? 0 : -1;
+  int32_t following = FollowingIndex();
+  return following == kDrawAtRandom ? -1 : following;
 }
 
 void Orvane::PlayIndex(int32_t index) {
@@ -104,10 +117,21 @@ void Orvane::StopPlayback() {
 }
 
 int32_t Orvane::NextIndex() {
-  if (RepeatOne) return CurrentIndex;
-  if (Shuffle) return ShuffleNextIndex();
-  if (CurrentIndex != list_.count() - 1) return CurrentIndex + 1;
-  return RepeatAll ? 0 : -1;
+  int32_t following = FollowingIndex();
+  return following == kDrawAtRandom ? ShuffleNextIndex() : following;
+}
+
+void Orvane::SetShuffle(bool on) {
+  SetFlag(Shuffle, on);
+}
+void Orvane::SetRepeatOne(bool on) {
+  SetFlag(RepeatOne, on);
+}
+void Orvane::SetRepeatAll(bool on) {
+  SetFlag(RepeatAll, on);
+}
+void Orvane::SetFlag(bool& flag, bool on) {
+  if (std::exchange(flag, on) != on) Changed();
 }
 
 void Orvane::NextTrack() {

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/about.h"
@@ -34,6 +35,7 @@
 #include "forms/qt/qt_platform.h"
 #include "forms/qt/timer_binding.h"
 #include "forms/qt/ui_thread.h"
+#include "head/autosave_read.h"
 #include "head/desktop_files.h"
 #include "head/head_form.h"
 #include "instr/instruction.h"
@@ -73,8 +75,9 @@ void neverAutolaunchABus() {
   qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + folder + "/bus").toLocal8Bit());
 }
 
-// The window wakes twenty times a second for its timer while a file plays,
-// so what a wake-up costs shows in the player's share of the processor.
+// The window wakes for its timer whenever a knob has a pixel to move while a
+// file plays, so what a wake-up costs shows in the player's share of the
+// processor.
 // Nothing here needs a GLib main loop (GStreamer and PulseAudio run threads
 // of their own), and Qt's plain Unix event loop wakes more cheaply than the
 // GLib one. Without X shared memory a repaint of the moving knob is
@@ -146,10 +149,11 @@ int main(int argc, char** argv) {
   // A player already on the session bus takes this start's files.
   if (std::optional<int> handedOver = mpris::qt::handOverToRunningPlayer(argc, argv))
     return *handedOver;
-  // The font configuration is read beside Qt's own start.
+  // The font configuration and cur.lst are read beside Qt's own start.
   auto fontSetUp = forms::qt::startFontSetUp();
   QtArguments qtArguments(argc, argv);
   const std::string executable = executablePath(qtArguments.argv[0]);
+  autosave::BegunStart autosaveStart = autosave::beginStart(executable);
   // Both adapters are made only after the first paint (below).
   app::MissingModules missingModules;
   volume::DeferredWaveOut waveOut(
@@ -172,7 +176,7 @@ int main(int argc, char** argv) {
   waveOut.OnUnavailable = tellMissingModules;
 
   Tinstruction instruction(platform);
-  THeadForm head(platform, mplayer, waveOut, instruction, executable);
+  THeadForm head(platform, mplayer, waveOut, instruction, std::move(autosaveStart));
   head.aboutText = [&executable] { return aboutText(executable); };
   platform.setMainForm(head);
   forms::qt::FormWindow& window = platform.windowFor(head);

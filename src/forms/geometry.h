@@ -15,6 +15,12 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
+// A control's name and where it lies, as a window's table of places gives it.
+struct Place {
+  const char* name;
+  Rect rect;
+};
+
 enum class MouseButton { Left, Right, Middle };
 
 enum class Cursor { Default, Hand, SizeAll };

@@ -45,6 +45,11 @@ std::future<StartRead> startReadForStart(const Surroundings& surroundings) {
   return read;
 }
 
+BegunStart beginStart(std::string_view executablePath) {
+  const Surroundings surroundings = surroundingsOf(executablePath);
+  return {folderFor(surroundings), startReadForStart(surroundings)};
+}
+
 StartRead resultWithin(std::future<StartRead>& read, std::chrono::milliseconds bound) {
   if (!read.valid() || read.wait_for(bound) != std::future_status::ready) return {};
   return read.get();

@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <future>
+#include <string>
+#include <string_view>
 
 #include "advplayer/file_stamp.h"
 #include "advplayer/playlist_file.h"
@@ -29,6 +31,16 @@ StartRead readForStart(Surroundings surroundings);
 // Starts readForStart on a thread of its own, so that it runs beside the
 // window's making (on this thread where no thread can be had).
 std::future<StartRead> startReadForStart(const Surroundings& surroundings);
+
+// The start's read for the executable at `executablePath`, begun: the folder
+// the saves go to, and the read running on a thread of its own. The executable
+// begins it first thing, so that the read runs beside Qt's start and the
+// window's making.
+struct BegunStart {
+  std::string saveFolder;  // with its trailing delimiter
+  std::future<StartRead> read;
+};
+BegunStart beginStart(std::string_view executablePath);
 
 // The result of a read started so, waited for at most `bound`. A read that
 // ends later is dropped: the start has gone on with an unanswered read (a

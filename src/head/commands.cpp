@@ -57,18 +57,15 @@ void THeadForm::wireZones() {
 }
 
 void THeadForm::repeatoneExecute() {
-  Engine->RepeatOne = repeatone.checked();
   repeatim.setVisible(repeatone.checked());
-  playerChanged();
+  Engine->SetRepeatOne(repeatone.checked());
 }
 
 void THeadForm::repeatallExecute() {
-  Engine->RepeatAll = repeatall.checked();
-  playerChanged();
+  Engine->SetRepeatAll(repeatall.checked());
 }
 void THeadForm::RandExecute() {
-  Engine->Shuffle = Rand.checked();
-  playerChanged();
+  Engine->SetShuffle(Rand.checked());
 }
 void THeadForm::PlayExecute() {
   Engine->PlayPressed();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "advplayer/caseless.h"
 #include "advplayer/file_uri.h"
 #include "advplayer/playlist_file.h"
 #include "head/media_files.h"
@@ -25,12 +26,7 @@ bool looksLikeUri(std::string_view item) {
     unsigned char c = static_cast<unsigned char>(item[i]);
     if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
   }
-  std::string_view scheme = item.substr(0, colon);
-  bool isFile =
-      scheme.size() == 4 && std::equal(scheme.begin(), scheme.end(), "file", [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == b;
-      });
-  return isFile || item.substr(colon + 1, 2) == "//";
+  return caseless::equal(item.substr(0, colon), "file") || item.substr(colon + 1, 2) == "//";
 }
 
 bool readable(const fs::path& path) {

@@ -1,5 +1,7 @@
 #include "head/head_form.h"
 
+#include <utility>
+
 #include "head/head_geometry.h"
 
 namespace {
@@ -24,7 +26,12 @@ forms::ActionDefinition toggle(std::string name, std::string category, std::stri
 
 THeadForm::THeadForm(forms::Platform& platform, media::MediaDevice& device,
                      volume::WaveOut& waveOut, Tinstruction& instruction,
-                     std::string executablePath)
+                     const std::string& executablePath)
+    : THeadForm(platform, device, waveOut, instruction, autosave::beginStart(executablePath)) {}
+
+THeadForm::THeadForm(forms::Platform& platform, media::MediaDevice& device,
+                     volume::WaveOut& waveOut, Tinstruction& instruction,
+                     autosave::BegunStart start)
     : Form("HeadForm", place::kWindow),
       fon(*this, place::fon.name, place::fon.rect, "skin/header.jpg"),
       vollab(*this, place::vollab.name, place::vollab.rect),
@@ -83,9 +90,8 @@ THeadForm::THeadForm(forms::Platform& platform, media::MediaDevice& device,
                       player_->deviceActed();
                     }),
       player_(std::make_unique<head::HeadPlayer>(*this)) {
-  const autosave::Surroundings surroundings = autosave::surroundingsOf(executablePath);
-  autosaveFolder_ = autosave::folderFor(surroundings);
-  autosaveRead_ = autosave::startReadForStart(surroundings);  // beside the window's making
+  autosaveFolder_ = std::move(start.saveFolder);
+  autosaveRead_ = std::move(start.read);
   caption = "Orvane";  // the title task lists show; the form keeps its name
   namefile.cursor = Cursor::Default;
   status.cursor = Cursor::Default;

@@ -30,15 +30,21 @@
 #include "media/media_device.h"
 #include "volume/wave_out.h"
 
-// The main window; its caption, never seen, is HeadForm.
+// The main window, the form named HeadForm; its caption is "Orvane", or
+// "<entry> - Orvane" while an entry plays (head/window_title.h).
 class THeadForm : public forms::Form {
  public:
   static constexpr int kCollapsedHeight = 142;
   static constexpr int kExpandedHeight = 567;
   static constexpr int kKnobHome = 99;
 
+  // The window of the executable at `executablePath`, which keeps its
+  // playlist as that executable's does; the first form begins the start's
+  // read of cur.lst itself, the second takes one begun earlier.
   THeadForm(forms::Platform& platform, media::MediaDevice& mplayer, volume::WaveOut& waveOut,
-            Tinstruction& instruction, std::string executablePath);
+            Tinstruction& instruction, const std::string& executablePath);
+  THeadForm(forms::Platform& platform, media::MediaDevice& mplayer, volume::WaveOut& waveOut,
+            Tinstruction& instruction, autosave::BegunStart start);
   ~THeadForm() override;
 
   void FormCreate();

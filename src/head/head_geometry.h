@@ -8,10 +8,7 @@
 
 namespace head_geometry {
 
-struct Place {
-  const char* name;
-  forms::Rect rect;
-};
+using forms::Place;
 
 // Where the window opens, at the height of its definition (it collapses at
 // creation).

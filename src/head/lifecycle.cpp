@@ -7,14 +7,13 @@
 void THeadForm::FormCreate() {
   setHeight(kCollapsedHeight);
   Engine = std::make_unique<Orvane>(engineDevice_, list, namefile, status, platform_);
-  engineDevice_.passFields();  // the engine's settings, such as AutoOpen off
   // A device that broke down (its sound server gone) plays no more: that shows as a stop,
   // and the next Play opens the entry afresh.
   engineDevice_.OnNotify = [this, engineNotify = engineDevice_.OnNotify] {
     if (engineNotify) engineNotify();
     if (mplayer.DeviceFailed()) StopExecute();
   };
-  Engine->OnListChange = [this] { playerChanged(); };
+  Engine->OnChange = [this] { playerChanged(); };
   ChooseVolumeDevice();
   // A data folder that does not answer holds the window no longer than a
   // lock on cur.lst does: both then start with an empty list and the box, and

@@ -1,7 +1,7 @@
 // The media device as the engine drives it, telling after every operation
 // that acts (and every completion report) that the player may have changed.
-// It passes each call to the real device as it is; the engine's fields are
-// handed over before each call that reads them.
+// It passes each call to the real device as it is; the file name is handed
+// over before the open that reads it.
 #pragma once
 
 #include <cstdint>
@@ -29,15 +29,9 @@ class ObservedDevice : public media::MediaDevice {
   // Counts every open asked for, so that each opening of an entry is told apart.
   uint64_t opens() const { return opens_; }
 
-  // The engine's fields, as the real device is to see them.
-  void passFields() {
-    device_.FileName = FileName;
-    device_.AutoOpen = AutoOpen;
-  }
-
   void DeviceOpen() override {
     ++opens_;
-    passFields();
+    device_.FileName = FileName;
     act([this] { device_.DeviceOpen(); });
   }
   void DeviceClose() override {

@@ -17,5 +17,4 @@ void THeadForm::openDesktopFiles(const std::vector<std::string>& items, bool pla
       insertBefore >= 0 && static_cast<size_t>(insertBefore) < count ? insertBefore : count;
   Engine->InsertFiles(first, files.entries);
   if (play) Engine->PlayIndex(static_cast<int32_t>(first));
-  playerChanged();
 }

@@ -1,11 +1,15 @@
 #include "instr/instruction.h"
 
+#include "instr/instruction_geometry.h"
+
+namespace geometry = instruction_geometry;
+
 Tinstruction::Tinstruction(forms::Platform& platform)
-    : Form("instruction", {213, 97, 571, 287}),
-      Shape1(*this, "Shape1", {0, 0, 571, 287}),
-      Image1(*this, "Image1", {2, 2, 567, 284}, "skin/instruction.jpg"),
-      helpbut(*this, "helpbut", {520, 265, 45, 17}),
-      closebut(*this, "closebut", {452, 264, 55, 17}),
+    : Form("instruction", geometry::kWindow),
+      Shape1(*this, geometry::Shape1.name, geometry::Shape1.rect),
+      Image1(*this, geometry::Image1.name, geometry::Image1.rect, "skin/instruction.jpg"),
+      helpbut(*this, geometry::helpbut.name, geometry::helpbut.rect),
+      closebut(*this, geometry::closebut.name, geometry::closebut.rect),
       platform_(platform) {
   caption = "instruction";
   helpbut.hint = "Open Help Window";

@@ -42,7 +42,6 @@ void DeferredMediaDevice::adopt(std::unique_ptr<MediaDevice> device) {
 
 void DeferredMediaDevice::passFields() {
   device_->FileName = FileName;
-  device_->AutoOpen = AutoOpen;
 }
 
 void DeferredMediaDevice::DeviceOpen() {

@@ -10,10 +10,9 @@
 // OnUnavailable before it fails.
 //
 // Every call runs on the user-interface thread, as the port says; only the
-// making runs elsewhere. The engine's fields (FileName, AutoOpen, OnNotify)
-// are this object's: the real device sees FileName and AutoOpen at every
-// call, and its completion report reaches whatever OnNotify holds when it
-// is delivered.
+// making runs elsewhere. The engine's fields (FileName, OnNotify) are this
+// object's: the real device sees FileName at every call, and its completion
+// report reaches whatever OnNotify holds when it is delivered.
 #pragma once
 
 #include <functional>

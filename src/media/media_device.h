@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "forms/post_function.h"
+
 namespace media {
 
 // The numbering is fixed: the engine compares against these values.
@@ -31,17 +33,13 @@ class EMCIDeviceError : public std::runtime_error {
 
 inline constexpr const char* kNoDeviceOpen = "No MCI device open";
 
-// Hands a function to the user-interface thread's event queue. Must be safe
-// to call from any thread; the function runs later, in whatever event loop
-// the user-interface thread is in (the main one or a modal box's).
-using PostFunction = std::function<void(std::function<void()>)>;
+using forms::PostFunction;
 
 class MediaDevice {
  public:
   virtual ~MediaDevice() = default;
 
   std::string FileName;  // the file DeviceOpen opens next (bytes, a file name, never a URI)
-  bool AutoOpen = true;  // the engine switches it off; no device here opens by itself
   std::function<void()> OnNotify;  // completion report; read at delivery time
 
   // Closes a file still open, opens FileName, waits until it is open.

@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 
+#include "forms/post_function.h"
+
 namespace volume {
 
 inline constexpr uint32_t WAVECAPS_VOLUME = 4;  // capability flag: volume control
@@ -23,8 +25,7 @@ struct WaveOutCaps {
   uint32_t dwSupport = 0;
 };
 
-// Hands a function to the user-interface thread's event queue, from any thread.
-using PostFunction = std::function<void(std::function<void()>)>;
+using forms::PostFunction;
 
 class WaveOut {
  public:

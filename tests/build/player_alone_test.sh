@@ -6,6 +6,8 @@
 #     the player and its two modules.
 #  2. With the tests and the benchmarks asked for, the configuration still
 #     succeeds and names each part it leaves out and the package it misses.
+#  3. Without GStreamer's and libpulse's development files, the configuration
+#     leaves both adapters out, saying so, and the player alone builds.
 #   player_alone_test.sh SOURCE_DIR WORK_DIR
 set -euo pipefail
 source=$1 work=$2
@@ -40,3 +42,26 @@ for said in "tests are left out" "Google Benchmark" "libX11"; do
   grep -q "$said" "$work/asked-configure.log" || fail "the configuration does not say: $said"
 done
 rm -rf "$asked"
+
+# pkg-config finds no GStreamer and no libpulse: a folder of links to every
+# other .pc file stands for the system's.
+bare="$work/bare" pcdir="$work/bare-pkgconfig"
+rm -rf "$pcdir" "$bare/CMakeCache.txt" "$bare"/orvane-*.so
+mkdir -p "$pcdir"
+for pc in /usr/lib/x86_64-linux-gnu/pkgconfig/*.pc /usr/lib/pkgconfig/*.pc /usr/share/pkgconfig/*.pc; do
+  case $(basename "$pc") in gstreamer-*|libpulse*) continue ;; esac
+  [ -e "$pc" ] && ln -sf "$pc" "$pcdir/"
+done
+PKG_CONFIG_LIBDIR="$pcdir" cmake -S "$source" -B "$bare" "${hidden[@]}" \
+  >"$work/bare-configure.log" 2>&1 ||
+  { cat "$work/bare-configure.log"; fail "the player does not configure without its adapters' packages"; }
+for said in "GStreamer adapter (orvane-gstreamer.so) is left out" \
+            "PulseAudio adapter (orvane-pulseaudio.so) is left out"; do
+  grep -q "$said" "$work/bare-configure.log" || fail "the configuration does not say: $said"
+done
+cmake --build "$bare" -j"$(nproc)" --target orvane >"$work/bare-build.log" 2>&1 ||
+  { tail -50 "$work/bare-build.log"; fail "the player does not build without its adapters"; }
+[ -s "$bare/orvane" ] || fail "the build without adapters made no orvane"
+for file in orvane-gstreamer.so orvane-pulseaudio.so; do
+  [ ! -e "$bare/$file" ] || fail "the build without its packages made $file"
+done

@@ -33,18 +33,29 @@ def is_main_title(name):
 ARTIFACTS = os.environ.get("ORVANE_ARTIFACTS", tempfile.gettempdir())
 
 
-def read_places():
-    """Where the main window's controls lie (left, top, width, height) by name, as the
-    build wrote them (ORVANE_GEOMETRY) from the table the window is built from."""
+def read_geometry():
+    """Where the windows and their controls lie (left, top, width, height), as the
+    build wrote them (ORVANE_GEOMETRY) from the tables the windows are built from."""
     path = os.environ.get("ORVANE_GEOMETRY", "")
     if not path:
         raise RuntimeError("ORVANE_GEOMETRY names no file: run the tests through tools/test")
     with open(path) as f:
-        return {name: tuple(rect) for name, rect in json.load(f)["controls"].items()}
+        return json.load(f)
 
 
-# Window positions of the main window's controls, zones and labels alike.
-ZONES = read_places()
+def middle(rect):
+    """The pixel a click on a rectangle (left, top, width, height) aims at."""
+    return (rect[0] + rect[2] // 2, rect[1] + rect[3] // 2)
+
+
+_GEOMETRY = read_geometry()
+# Where the main window opens, and its controls' places in it, zones and labels alike.
+WINDOW = tuple(_GEOMETRY["window"])
+ZONES = {name: tuple(rect) for name, rect in _GEOMETRY["controls"].items()}
+# Where the instruction window shows on the screen, and its controls' places in it.
+INSTRUCTION_WINDOW = tuple(_GEOMETRY["instruction"]["window"])
+INSTRUCTION_ZONES = {name: tuple(rect)
+                     for name, rect in _GEOMETRY["instruction"]["controls"].items()}
 
 
 def ask_for_full_leak_stacks():
@@ -203,7 +214,8 @@ def sink_volume(name=SINK):
 
 
 def screenshot(name, crop=None):
-    path = os.path.join(ARTIFACTS, name + ".png")
+    # The window's tests run once under each window manager, side by side.
+    path = os.path.join(ARTIFACTS, name + ("-" + WM if WM else "") + ".png")
     args = ["import", "-window", "root"]
     if crop:
         args += ["-crop", "%dx%d+%d+%d" % (crop[2], crop[3], crop[0], crop[1])]

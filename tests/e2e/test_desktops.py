@@ -13,8 +13,8 @@ import tempfile
 import time
 import unittest
 
-from harness import (PlayerTest, Player, PrivateXServer, WindowManager, Xfwm4, ZONES,
-                     ask_for_full_leak_stacks, geometry, is_main_title, make_wav, media_folder,
+from harness import (INSTRUCTION_WINDOW, INSTRUCTION_ZONES, PlayerTest, Player, PrivateXServer,
+                     WindowManager, Xfwm4, ZONES, ask_for_full_leak_stacks, middle, geometry, is_main_title, make_wav, media_folder,
                      menu_rows, run, screenshot, wait_for)
 
 DESK = os.environ.get("ORVANE_DESK", "")
@@ -23,9 +23,9 @@ PARK = (SCREEN[0] - 1, SCREEN[1] - 1)  # where the pointer rests between picture
 PARK_BOX = 40  # the corner around it that no comparison looks at (a drawn pointer)
 MAIN = (340, 142)
 EXPANDED = (340, 567)
-INSTRUCTION = (571, 287)
-INSTRUCTION_CLOSE = (452 + 27, 264 + 8)
-STATUS = (88, 88, 89, 17)
+INSTRUCTION = INSTRUCTION_WINDOW[2:]
+INSTRUCTION_CLOSE = middle(INSTRUCTION_ZONES["closebut"])
+STATUS = ZONES["status"]
 INSTRUCTION_ITEM = 0  # in the about menu
 WESTON_INI = """[core]
 idle-time=0
@@ -263,7 +263,7 @@ class DesktopTest(PlayerTest):
             park()
             region = settled_change(before, INSTRUCTION, "the instruction window")
             if DESK != "weston":
-                self.assertEqual(region[:2], (213, 97), "on X11 at its own place")
+                self.assertEqual(region[:2], INSTRUCTION_WINDOW[:2], "on X11 at its own place")
             screenshot(f"desk-{DESK or 'bare'}-instruction")
             player.click_at(region[0] + INSTRUCTION_CLOSE[0], region[1] + INSTRUCTION_CLOSE[1])
             park()

@@ -7,11 +7,11 @@ import os
 import subprocess
 import unittest
 
-from harness import (ICON_SIZES, Pixels, PlayerTest, PrivateXServer, geometry, icon_sizes, run,
-                     screenshot, visible_windows, wait_for)
+from harness import (ICON_SIZES, WINDOW, Pixels, PlayerTest, PrivateXServer, geometry, icon_sizes,
+                     run, screenshot, visible_windows, wait_for)
 
 # The main window's place at 1x; at a ratio it is that many device pixels further.
-LEFT, TOP = 444, 5
+LEFT, TOP = WINDOW[:2]
 # Painted art only, no labels over it (window pixels): the top bar with its words
 # and marks, and the three transport buttons.
 ART = [(0, 0, 340, 21), (266, 79, 72, 56)]

@@ -1,5 +1,5 @@
 """The seek bar over a playing entry and the volume slider over the sound
-server's sink, both placed by the 50 ms timer."""
+server's sink, both placed by the timer."""
 
 import json
 import os
@@ -9,10 +9,11 @@ import tempfile
 import time
 import unittest
 
-from harness import (ZONES, PlayerTest, SoundServer, ask_for_full_leak_stacks, make_wav,
+from harness import (ZONES, PlayerTest, middle, SoundServer, ask_for_full_leak_stacks, make_wav,
                      media_folder, run, sink_volume, wait_for)
 
 KNOB = ZONES["positioner"]  # the seek knob at home, where it stands until something plays
+VOLUME_LEFT = ZONES["vollab"][0]  # the volume knob's left at level 0
 VOLUME_STRIP = (180, 90, 85, 14)  # the volume knob's row, a little wider than its range
 SEEK_STRIP = (90, 123, 175, 14)  # the seek knob's row
 STATUS = ZONES["status"]
@@ -30,7 +31,7 @@ def volume_knob_left(left, right):
     read back as round(volume × 65535 ÷ 65536), full at 100% and above."""
     read = [min(65535, (v * 65535 + 65536 // 2) // 65536) for v in (left, right)]
     s = (read[0] + read[1]) >> 9
-    return round(s / (256 / 71)) + 184
+    return round(s / (256 / 71)) + VOLUME_LEFT
 
 
 class SliderTest(PlayerTest):
@@ -97,10 +98,12 @@ class VolumeTest(SliderTest):
     def test_dragging_the_knob_past_the_right_end_stops_it_there(self):
         player = self.start_player()
         player.click("vollab", dx=0)
-        self.wait_knob(player, VOLUME_STRIP, lambda left: left == 184, "the knob at the left end")
+        self.wait_knob(player, VOLUME_STRIP, lambda left: left == VOLUME_LEFT,
+                       "the knob at the left end")
         ox, oy = player.origin()
         # Well past the window's edge: the knob holds the pointer all the way.
-        player.drag((ox + 184 + 3, oy + 97), (ox + 500, oy + 97), steps=12)
+        knob_x, knob_y = middle((VOLUME_LEFT,) + ZONES["vol"][1:])
+        player.drag((ox + knob_x, oy + knob_y), (ox + 500, oy + knob_y), steps=12)
         # Stopped at 255, it writes level 252; the timer then shows that at 254.
         value = sink_value(252 * 256)
         wait_for(lambda: sink_volume() == (value, value), timeout=5,

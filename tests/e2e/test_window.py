@@ -7,8 +7,8 @@ import os
 import time
 import unittest
 
-from harness import (MAIN_TITLE, PlayerTest, Pixels, ZONES, geometry, home, run, screenshot,
-                     visible_windows, wait_for)
+from harness import (INSTRUCTION_WINDOW, INSTRUCTION_ZONES, MAIN_TITLE, PlayerTest, Pixels,
+                     ZONES, geometry, home, middle, run, screenshot, visible_windows, wait_for)
 
 NAVY = (0, 0, 128)
 LIST_GREEN = (192, 220, 192)
@@ -21,8 +21,11 @@ REPEAT_ONE_ITEM = 5  # in the options menu
 INSTRUCTION_ITEM = 0  # in the about menu
 ABOUT_ITEM = 1  # in the about menu
 EXIT_ITEM = 6  # in the head menu
-INSTRUCTION = (213, 97, 571, 287)
-INSTRUCTION_CLOSE = (213 + 452 + 27, 97 + 264 + 8)
+INSTRUCTION = INSTRUCTION_WINDOW
+INSTRUCTION_CLOSE = tuple(a + b for a, b in zip(INSTRUCTION[:2],
+                                                middle(INSTRUCTION_ZONES["closebut"])))
+INSTRUCTION_HELP = tuple(a + b for a, b in zip(INSTRUCTION[:2],
+                                               middle(INSTRUCTION_ZONES["helpbut"])))
 
 
 def still(condition, seconds=0.5):
@@ -262,12 +265,14 @@ class WindowTest(PlayerTest):
                      what=f"the instruction window at {INSTRUCTION}")
             # Drawn: the picture of the controls, framed by a black outline and a
             # white margin.
-            wait_for(lambda: Pixels((213, 97, 2, 2)).data == BLACK * 3 + WHITE
-                     and Pixels((213 + 569, 97 + 285, 2, 2)).data == WHITE + BLACK * 3,
+            left, top, width, height = INSTRUCTION
+            wait_for(lambda: Pixels((left, top, 2, 2)).data == BLACK * 3 + WHITE
+                     and Pixels((left + width - 2, top + height - 2, 2, 2)).data
+                     == WHITE + BLACK * 3,
                      timeout=5, what="the instruction window's frame")
-            pictures.append(Pixels((213, 97, 571, 287)))
+            pictures.append(Pixels(INSTRUCTION))
             if showing == 0:
-                screenshot("instruction", (213, 97, 571, 287))
+                screenshot("instruction", INSTRUCTION)
                 # The main window takes no clicks meanwhile: neither the options
                 # menu nor the exit zone (both outside the instruction window).
                 before = visible_windows()
@@ -277,7 +282,7 @@ class WindowTest(PlayerTest):
                                       and player.process.poll() is None),
                                 "the main window reacted while the instruction window was shown")
                 # Help does nothing.
-                player.click_at(213 + 520 + 22, 97 + 265 + 8)
+                player.click_at(*INSTRUCTION_HELP)
                 self.assertTrue(still(lambda: instruction in player.windows()),
                                 "the Help zone closed the window")
             player.click_at(*INSTRUCTION_CLOSE)

@@ -1,16 +1,30 @@
-// Writes the main window's places for the end-to-end harness, as JSON: where
-// the window opens and each control's rectangle (left, top, width, height) by
-// name, in drawing order, from the table the window itself is built from.
+// Writes the windows' places for the end-to-end harness, as JSON: where the
+// main window opens and each control's rectangle (left, top, width, height)
+// by name, in drawing order, and the same of the instruction window under
+// "instruction", from the tables the windows themselves are built from.
 //   write_geometry FILE
 #include <fstream>
 #include <iostream>
 
 #include "head/head_geometry.h"
+#include "instr/instruction_geometry.h"
 
 namespace {
 
 void writeRect(std::ostream& out, const forms::Rect& rect) {
   out << '[' << rect.left << ", " << rect.top << ", " << rect.width << ", " << rect.height << ']';
+}
+
+template <size_t N>
+void writePlaces(std::ostream& out, const forms::Place (&places)[N]) {
+  out << '{';
+  const char* separator = "";
+  for (const forms::Place& place : places) {
+    out << separator << "\n  \"" << place.name << "\": ";
+    writeRect(out, place.rect);
+    separator = ",";
+  }
+  out << '}';
 }
 
 }  // namespace
@@ -23,13 +37,12 @@ int main(int argc, char** argv) {
   std::ofstream out(argv[1]);
   out << "{\"window\": ";
   writeRect(out, head_geometry::kWindow);
-  out << ",\n \"controls\": {";
-  const char* separator = "";
-  for (const head_geometry::Place& place : head_geometry::kInDrawingOrder) {
-    out << separator << "\n  \"" << place.name << "\": ";
-    writeRect(out, place.rect);
-    separator = ",";
-  }
+  out << ",\n \"controls\": ";
+  writePlaces(out, head_geometry::kInDrawingOrder);
+  out << ",\n \"instruction\": {\"window\": ";
+  writeRect(out, instruction_geometry::kWindow);
+  out << ",\n \"controls\": ";
+  writePlaces(out, instruction_geometry::kInDrawingOrder);
   out << "}}\n";
   out.close();
   if (!out) {

@@ -4,27 +4,29 @@
 
 ORVANE_SERVICE_PIDS=()
 
-# orvane_start_xvfb DIR: a virtual screen; exports DISPLAY.
+# orvane_start_xvfb DIR: a virtual screen; exports DISPLAY. The server picks
+# a free display number itself and writes it once it takes connections
+# (-displayfd), so servers started side by side (a test run's own and each
+# end-to-end test's) never race for one.
 orvane_start_xvfb() {
-  local dir=$1 n
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    # -noreset: an X server resets when its last client leaves, and turns
-    # away whoever connects meanwhile (the next test's player, say). setsid:
-    # a Ctrl-C in the terminal is for the player, which closes on it; the
-    # server goes after it, in orvane_stop_services.
-    setsid Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$dir/xvfb.log" 2>&1 &
-    ORVANE_SERVICE_PIDS+=($!)
-    export DISPLAY=":$n"
-    for _ in $(seq 1 100); do
-      xdpyinfo >/dev/null 2>&1 && return 0
-      sleep 0.05
-    done
-    echo "Xvfb did not start on :$n" >&2
-    return 1
+  local dir=$1 display=
+  # -noreset: an X server resets when its last client leaves, and turns
+  # away whoever connects meanwhile (the next test's player, say). setsid:
+  # a Ctrl-C in the terminal is for the player, which closes on it; the
+  # server goes after it, in orvane_stop_services.
+  setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    3>"$dir/xvfb.display" >"$dir/xvfb.log" 2>&1 &
+  ORVANE_SERVICE_PIDS+=($!)
+  for _ in $(seq 1 600); do
+    read -r display <"$dir/xvfb.display" 2>/dev/null && [ -n "$display" ] && break
+    kill -0 "${ORVANE_SERVICE_PIDS[-1]}" 2>/dev/null || break
+    sleep 0.05
   done
-  echo "no free X display number" >&2
-  return 1
+  if [ -z "$display" ]; then
+    echo "Xvfb did not start; see $dir/xvfb.log" >&2
+    return 1
+  fi
+  export DISPLAY=":$display"
 }
 
 # orvane_start_pulse DIR: a sound server with the null sink "orvane_test";
@@ -40,7 +42,7 @@ orvane_start_pulse() {
     --load="module-null-sink sink_name=orvane_test" \
     --load=module-always-sink >"$dir/pulse.log" 2>&1 &
   ORVANE_SERVICE_PIDS+=($!)
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 600); do
     pactl info >/dev/null 2>&1 && return 0
     sleep 0.05
   done

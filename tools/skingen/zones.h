@@ -8,6 +8,7 @@
 #include <QSize>
 
 #include "head/head_geometry.h"
+#include "instr/instruction_geometry.h"
 
 namespace skingen {
 
@@ -16,7 +17,7 @@ struct Zone {
   QRect rect;
 };
 
-constexpr Zone zoneOf(const head_geometry::Place& place) {
+constexpr Zone zoneOf(const forms::Place& place) {
   return {place.name, QRect(place.rect.left, place.rect.top, place.rect.width, place.rect.height)};
 }
 
@@ -73,8 +74,8 @@ inline constexpr Zone all[] = {list, addbut, delbut, savebut, loadbut, newbut};
 namespace instr {
 inline constexpr QSize kSize{567, 283};
 inline constexpr QPoint kOrigin{2, 2};
-inline constexpr Zone closebut{"closebut", QRect(452, 264, 55, 17)};
-inline constexpr Zone helpbut{"helpbut", QRect(520, 265, 45, 17)};
+inline constexpr Zone closebut = zoneOf(instruction_geometry::closebut);
+inline constexpr Zone helpbut = zoneOf(instruction_geometry::helpbut);
 
 inline constexpr Zone all[] = {closebut, helpbut};
 }  // namespace instr

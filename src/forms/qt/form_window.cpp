@@ -157,8 +157,9 @@ int FormWindow::runModal() {
   return form_.modalResult();
 }
 
-// The knobs move up to twenty times a second: only the controls that meet
-// the part to repaint are drawn (the labels' text layout is the dear part).
+// The knobs move at the timer's ticks while a file plays: only the controls
+// that meet the part to repaint are drawn (the labels' text layout is the
+// dear part).
 void FormWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QRegion& dirty = event->region();

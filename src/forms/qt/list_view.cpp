@@ -72,8 +72,8 @@ ListBoxView::ListBoxView(ListBox& box, QWidget* parent)
 }
 
 // A view below the window's bottom edge (the playlist panel of a collapsed
-// window) is hidden, so Qt lays out its rows only once they can be seen: for a
-// million rows that is a tenth of a second kept off the start.
+// window) is hidden, so Qt lays out its rows only once they can be seen: a
+// long list's layout is kept off the start (docs/benchmarks.md).
 void ListBoxView::syncGeometry() {
   setGeometry(box_.left(), box_.top(), box_.width(), box_.height());
   bool insideWindow = !parentWidget() || box_.top() < parentWidget()->height();

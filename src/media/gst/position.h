@@ -13,8 +13,8 @@ namespace media {
 
 std::optional<int32_t> queryLengthMs(GstElement* pipeline);
 
-// Where the playing position is asked for, twenty times a second while an entry
-// plays. Asking the playbin walks every bin between it and the sinks, with an
+// Where the playing position is asked for, at each of the timer's ticks while
+// an entry plays. Asking the playbin walks every bin between it and the sinks, with an
 // iterator and a fresh query at each level; for a file with sound but no
 // picture the sound sink alone knows the position, so it is asked directly,
 // with one query kept for every question. Even so the answer costs a read of

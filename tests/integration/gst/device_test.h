@@ -42,7 +42,6 @@ class DeviceTest : public ::testing::Test {
 
   std::unique_ptr<media::GstMediaDevice> make(media::GstMediaOptions options) {
     auto made = std::make_unique<media::GstMediaDevice>(ui.poster(), std::move(options));
-    made->AutoOpen = false;
     made->OnNotify = [this, d = made.get()] { reports.push_back(look(*d)); };
     return made;
   }
@@ -67,6 +66,32 @@ class DeviceTest : public ::testing::Test {
     return ::testing::AssertionFailure()
            << reports.size() << " of " << count << " reports; now "
            << (device ? look(*device) : Report{0, -1, media::ModeNotReady});
+  }
+
+  // Plays the open file and reads the position every `every`, as the timer
+  // does, until `untilMs` of playing have gone: it never steps back, runs at
+  // most 5 ms ahead of the steady clock and, once 300 ms have gone, at most
+  // 150 ms behind it.
+  void playKeepingPaceWithTheClock(std::chrono::milliseconds every, int64_t untilMs) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto elapsed = [start] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(
+                 std::chrono::steady_clock::now() - start)
+          .count();
+    };
+    device->DevicePlay();
+    int32_t previous = 0;
+    while (elapsed() < untilMs) {
+      ui.pumpFor(every);
+      const int32_t position = device->DevicePosition();
+      const int64_t now = elapsed();
+      ASSERT_GE(position, previous) << "at " << now << " ms";
+      ASSERT_LE(position, now + 5) << "ahead of the clock";
+      if (now > 300) {
+        ASSERT_GE(position, now - 150) << "behind the clock";
+      }
+      previous = position;
+    }
   }
 
   UiQueue ui;

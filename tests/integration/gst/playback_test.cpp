@@ -76,25 +76,12 @@ INSTANTIATE_TEST_SUITE_P(Media, PlaysToTheEnd,
                                            Medium{"cut_mp3", testmedia::cutMp3, 600, 100}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
-// The timer reads the position twenty times a second; between the sink's
-// answers the device moves the last one on by the time gone since.
+// The timer reads the position at its ticks, here more often than it ever
+// does; between the sink's answers the device moves the last one on by the
+// time gone since.
 TEST_F(DeviceTest, WhilePlayingThePositionKeepsPaceWithTheClockAndNeverStepsBack) {
   open(testmedia::longWav());
-  const int32_t length = device->DeviceLength();
-  auto start = steady_clock::now();
-  device->DevicePlay();
-  int32_t previous = 0;
-  while (msSince(start) < length - 150) {
-    ui.pumpFor(7ms);
-    const int32_t position = device->DevicePosition();
-    const int64_t elapsed = msSince(start);
-    ASSERT_GE(position, previous) << "at " << elapsed << " ms";
-    ASSERT_LE(position, elapsed + 5) << "ahead of the clock";
-    if (elapsed > 300) {
-      ASSERT_GE(position, elapsed - 150) << "behind the clock";
-    }
-    previous = position;
-  }
+  playKeepingPaceWithTheClock(7ms, device->DeviceLength() - 150);
 }
 
 TEST_F(DeviceTest, PauseAndStopHoldThePositionAndPlayGoesOnFromIt) {

@@ -29,20 +29,7 @@ void readWhilePlaying(UiQueue& ui, media::MediaDevice& device, int64_t until,
 
 TEST_F(DeviceTest, OverSeveralReadingsThePositionKeepsPaceWithTheClock) {
   open(testmedia::fourWav());
-  auto start = steady_clock::now();
-  device->DevicePlay();
-  int32_t previous = 0;
-  while (msSince(start) < 3200) {
-    ui.pumpFor(20ms);
-    const int32_t position = device->DevicePosition();
-    const int64_t elapsed = msSince(start);
-    ASSERT_GE(position, previous) << "at " << elapsed << " ms";
-    ASSERT_LE(position, elapsed + 5) << "ahead of the clock";
-    if (elapsed > 300) {
-      ASSERT_GE(position, elapsed - 150) << "behind the clock";
-    }
-    previous = position;
-  }
+  playKeepingPaceWithTheClock(20ms, 3200);
 }
 
 // Each command comes just after a fresh reading was taken while playing, and

@@ -154,7 +154,6 @@ TEST(EngineLife, CreationWiresTheDeviceAndDestructionUnwiresIt) {
   FakeMediaDevice device;
   FakePlatform platform;
   std::optional<Orvane> engine(std::in_place, device, list, title, status, platform);
-  EXPECT_FALSE(device.AutoOpen);
   EXPECT_TRUE(engine->ShowNumbers);
   EXPECT_TRUE(engine->RepeatAll);
   EXPECT_FALSE(engine->Shuffle);

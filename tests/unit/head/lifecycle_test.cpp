@@ -9,7 +9,6 @@ TEST_F(HeadTest, CreationCollapsesTheWindowAndRestoresTheAutosavedPlaylist) {
   EXPECT_EQ(head->list.count(), 2);
   EXPECT_EQ(head->list.line(1), "2. b.wav");
   EXPECT_TRUE(platform.boxes.empty());
-  EXPECT_FALSE(device.AutoOpen);
 }
 
 TEST_F(HeadTest, TheFirstStartReportsTheMissingPlaylistOnceAndCloseWritesIt) {

@@ -58,7 +58,6 @@ TEST(DeferredMediaDevice, StartMakesTheDeviceOnceOnAnotherThread) {
 TEST(DeferredMediaDevice, PassesTheCallsAndFieldsToTheMadeDevice) {
   Maker maker;
   DeferredMediaDevice device(maker.factory());
-  device.AutoOpen = false;
   device.FileName = "a.mp3";
   device.DeviceOpen();  // no start(): the open makes the device itself
   ASSERT_NE(maker.made, nullptr);
@@ -73,7 +72,6 @@ TEST(DeferredMediaDevice, PassesTheCallsAndFieldsToTheMadeDevice) {
   device.FileName = "b.wav";
   device.DeviceOpen();
   device.DeviceClose();
-  EXPECT_FALSE(maker.made->AutoOpen);
   EXPECT_EQ(maker.made->commands(),
             (std::vector<std::string>{"Open a.mp3", "Play", "Seek 1200", "Pause", "Stop",
                                       "Open b.wav", "Close"}));

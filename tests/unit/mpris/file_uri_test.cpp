@@ -48,6 +48,7 @@ const UriCase kUris[] = {
     {"file:///a/b.mp3", UriPath::None, "/a/b.mp3"},
     {"FILE:///a/b.mp3", UriPath::None, "/a/b.mp3"},
     {"file://localhost/a/b.mp3", UriPath::None, "/a/b.mp3"},
+    {"File://LocalHost/a/b.mp3", UriPath::None, "/a/b.mp3"},
     {"file:/a/b.mp3", UriPath::None, "/a/b.mp3"},
     {"file:///a/%2e%2E/b", UriPath::None, "/a/../b"},
     {"http://example.org/b.mp3", UriPath::NotAFile, ""},
