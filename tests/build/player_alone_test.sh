@@ -44,24 +44,27 @@ done
 rm -rf "$asked"
 
 # pkg-config finds no GStreamer and no libpulse: a folder of links to every
-# other .pc file stands for the system's.
-bare="$work/bare" pcdir="$work/bare-pkgconfig"
-rm -rf "$pcdir" "$bare/CMakeCache.txt" "$bare"/orvane-*.so
+# other .pc file stands for the system's. The player's folder is configured
+# again so, which rebuilds nothing of the core; the next run's first step
+# configures it afresh with both adapters.
+pcdir="$work/bare-pkgconfig"
+rm -rf "$pcdir" "$player/CMakeCache.txt" "$player"/orvane-*.so "$player/orvane"
 mkdir -p "$pcdir"
 for pc in /usr/lib/x86_64-linux-gnu/pkgconfig/*.pc /usr/lib/pkgconfig/*.pc /usr/share/pkgconfig/*.pc; do
   case $(basename "$pc") in gstreamer-*|libpulse*) continue ;; esac
   [ -e "$pc" ] && ln -sf "$pc" "$pcdir/"
 done
-PKG_CONFIG_LIBDIR="$pcdir" cmake -S "$source" -B "$bare" "${hidden[@]}" \
+PKG_CONFIG_LIBDIR="$pcdir" cmake -S "$source" -B "$player" "${hidden[@]}" \
   >"$work/bare-configure.log" 2>&1 ||
   { cat "$work/bare-configure.log"; fail "the player does not configure without its adapters' packages"; }
 for said in "GStreamer adapter (orvane-gstreamer.so) is left out" \
             "PulseAudio adapter (orvane-pulseaudio.so) is left out"; do
   grep -q "$said" "$work/bare-configure.log" || fail "the configuration does not say: $said"
 done
-cmake --build "$bare" -j"$(nproc)" --target orvane >"$work/bare-build.log" 2>&1 ||
+cmake --build "$player" -j"$(nproc)" >"$work/bare-build.log" 2>&1 ||
   { tail -50 "$work/bare-build.log"; fail "the player does not build without its adapters"; }
-[ -s "$bare/orvane" ] || fail "the build without adapters made no orvane"
+[ -s "$player/orvane" ] || fail "the build without adapters made no orvane"
 for file in orvane-gstreamer.so orvane-pulseaudio.so; do
-  [ ! -e "$bare/$file" ] || fail "the build without its packages made $file"
+  [ ! -e "$player/$file" ] || fail "the build without its packages made $file"
 done
+rm -rf "$pcdir"
