@@ -91,6 +91,7 @@ class Orvane {
   int32_t LikelyNextIndex() const;
   int32_t FollowingIndex() const;
   void OpenIndex(int32_t index, bool play);
+  void ResetLines();  // the list box's lines afresh, the selection kept
   void Changed();
   void SetFlag(bool& flag, bool on);
 

@@ -39,10 +39,14 @@ void Orvane::InsertFiles(size_t before, const PathList& files) {
 }
 
 void Orvane::RefreshList() {
+  ResetLines();
+  Changed();
+}
+
+void Orvane::ResetLines() {
   int selected = list_.itemIndex();
   list_.resetLines(static_cast<int>(Paths_.size()));
   list_.setItemIndex(selected);
-  Changed();
 }
 
 void Orvane::Changed() {
@@ -60,7 +64,7 @@ void Orvane::DeleteSelected() {
   if (removed == -1) return;
   Paths_.erase(static_cast<size_t>(removed));
   if (ShowNumbers) {
-    RefreshList();  // the numbers after the removed line shift down
+    ResetLines();  // the numbers after the removed line shift down
   } else {
     list_.deleteLine(removed);
   }

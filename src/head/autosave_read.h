@@ -28,8 +28,8 @@ struct StartRead {
 // shows was cut short) and stamps the saves' cur.lst, on the calling thread.
 StartRead readForStart(Surroundings surroundings);
 
-// Starts readForStart on a thread of its own, so that it runs beside the
-// window's making (on this thread where no thread can be had).
+// Starts readForStart on a thread of its own, so that it runs beside Qt's
+// start and the window's making (on this thread where no thread can be had).
 std::future<StartRead> startReadForStart(const Surroundings& surroundings);
 
 // The start's read for the executable at `executablePath`, begun: the folder

@@ -1,5 +1,7 @@
 // The playlist, its list box lines and the engine's life.
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "engine_fixture.h"
 
@@ -144,6 +146,43 @@ TEST_F(EngineTest, ClearingWhilePlayingLeavesThePlayAndCurrentIndex) {
   EXPECT_EQ(engine.CurrentIndex, 1);
   EXPECT_EQ(status.text(), "Playing");
   EXPECT_EQ(title.text(), "2. b");
+}
+
+// Every change of the entries or of a flag Next reads is told once, and a
+// setter that changes nothing tells nothing: the remotes follow the engine
+// without any command raising the hook itself.
+TEST_F(EngineTest, EveryChangeOfTheEntriesOrTheFlagsIsToldOnce) {
+  int told = 0;
+  engine.OnChange = [&told] { ++told; };
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"add",
+       [&] {
+         engine.AddFiles(std::vector<std::string>{"/m/a", "/m/b"});
+       }},
+      {"insert inside", [&] { engine.InsertFiles(1, PathList{"/m/c"}); }},
+      {"insert past the end", [&] { engine.InsertFiles(9, PathList{"/m/d"}); }},
+      {"delete",
+       [&] {
+         list.setItemIndex(0);
+         engine.DeleteSelected();
+       }},
+      {"clear", [&] { engine.ClearPlaylist(); }},
+      {"repeat one", [&] { engine.SetRepeatOne(true); }},
+      {"repeat all", [&] { engine.SetRepeatAll(false); }},
+      {"shuffle", [&] { engine.SetShuffle(true); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    told = 0;
+    change();
+    EXPECT_EQ(told, 1);
+  }
+  told = 0;
+  engine.SetRepeatOne(true);
+  engine.SetRepeatAll(false);
+  engine.SetShuffle(true);
+  EXPECT_EQ(told, 0) << "a flag set to what it was";
+  EXPECT_TRUE(engine.RepeatOne && !engine.RepeatAll && engine.Shuffle);
 }
 
 TEST(EngineLife, CreationWiresTheDeviceAndDestructionUnwiresIt) {
