@@ -161,6 +161,8 @@ int main(int argc, char** argv) {
       volume::pulseDefaultOutput(), forms::qt::postToUiThread);
   QApplication app(qtArguments.argc, qtArguments.argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  // A Wayland compositor finds the menu entry, and its icon, by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral(ORVANE_APP_ID));
   // Let go before the application, whose event queue its completion report
   // is posted to.
   media::DeferredMediaDevice mplayer(

@@ -24,11 +24,12 @@ class UnplayableEntriesTest(PlayerTest):
         wait_for(lambda: player.height() == 567, timeout=5, what="the expanded window")
 
     def assert_answers_clicks(self, player):
-        """The window's thread is free: a click folds the window at once."""
-        pressed = time.monotonic()
+        """The window's thread is free: a click folds the window, well before
+        a thread that waited out an open's time-out or a call of the entry that
+        does not answer would get to it."""
         player.click("plsh")
-        wait_for(lambda: player.height() != 567, timeout=1, what="the window to fold")
-        self.assertLess(time.monotonic() - pressed, 1.5)
+        wait_for(lambda: player.height() != 567, timeout=OPEN_TIMEOUT / 2,
+                 what="the window to fold")
         time.sleep(0.6)  # not a double click
         self.show_list(player)
 
@@ -97,10 +98,12 @@ class StalledMountEntryTest(UnplayableEntriesTest):
                 os.remove(player.cur_lst_path)  # read at start; the exit writes it anew
                 self.mount.stall(rule)
 
+                # The box comes once the open has waited its time-out: never
+                # sooner, and well before a wait with no end would give one.
                 clicked = time.monotonic()
                 self.double_click_line(player, 0)
-                player.wait_window("Error", timeout=OPEN_TIMEOUT + 5)
-                self.assertLess(time.monotonic() - clicked, OPEN_TIMEOUT + 1)
+                player.wait_window("Error", timeout=3 * OPEN_TIMEOUT)
+                self.assertGreaterEqual(time.monotonic() - clicked, OPEN_TIMEOUT)
                 self.assertFalse(player.playing(), "something plays behind the box")
                 player.answer_box()
                 self.assert_answers_clicks(player)

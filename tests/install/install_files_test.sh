@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a desktop reads
-# from it: the menu entry and the AppStream metadata pass their validators,
-# name the installed command and icon, and carry the build's version; the
+# from it: the menu entry and the AppStream metadata pass their validators
+# with nothing to remark, are named by the program's id and name each other,
+# the installed command and icon, and carry the build's version; the
 # icon is there at every hicolor size, each a picture of that size; the
 # manual page reads without a warning and names the modules' folder; the
 # copyright and the changelog are there, compressed as Debian's are.
-#   install_files_test.sh BUILD_DIR VERSION
+#   install_files_test.sh BUILD_DIR VERSION APP_ID
 set -euo pipefail
-build=$1 version=$2
+build=$1 version=$2 id=$3
 prefix=$(mktemp -d /tmp/orvane-install.XXXXXX)
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -18,7 +19,7 @@ for module in orvane-gstreamer.so orvane-pulseaudio.so; do
   [ -n "$(find "$prefix" -path "*/orvane/$module")" ] || fail "no $module in $prefix"
 done
 
-desktop="$prefix/share/applications/orvane.desktop"
+desktop="$prefix/share/applications/$id.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
 key() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(key Exec)" = "orvane %U" ] || fail "Exec is '$(key Exec)', not the installed command with URIs"
@@ -29,13 +30,20 @@ done
 [ "$(key Categories)" = "AudioVideo;Audio;Player;" ] || fail "Categories are '$(key Categories)'"
 for k in Name GenericName Comment; do [ -n "$(key $k)" ] || fail "no $k"; done
 
-metainfo="$prefix/share/metainfo/orvane.metainfo.xml"
-appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $metainfo"
+metainfo="$prefix/share/metainfo/$id.metainfo.xml"
+# Any remark fails it, the pedantic ones and the infos included.
+remarks=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) ||
+  fail "appstreamcli rejects $metainfo: $remarks"
+! grep -q '^[EWIP]: ' <<<"$remarks" || fail "appstreamcli remarks on $metainfo: $remarks"
+installed=$(cd "$prefix/share" && echo metainfo/* applications/*)
+[ "$installed" = "metainfo/$id.metainfo.xml applications/$id.desktop" ] ||
+  fail "the metadata and the entry installed are $installed"
+grep -q "<id>$id</id>" "$metainfo" || fail "the metadata's id is not $id"
 grep -q "<release version=\"$version\" date=\"[0-9-]*\"/>" "$metainfo" ||
   fail "the metadata's release is not $version"
-grep -q '<launchable type="desktop-id">orvane.desktop</launchable>' "$metainfo" ||
-  fail "the metadata does not launch orvane.desktop"
-grep -q "<screenshot type=\"default\">" "$metainfo" || fail "no screenshot"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+  fail "the metadata does not launch $id.desktop"
+grep -Eq '<developer id="[a-z.]+">|<developer_name>' "$metainfo" || fail "no developer"
 
 for size in 16 32 48 64 128 256; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/orvane.png"

@@ -23,6 +23,7 @@ from user_session import SoundServerDoor, UserHome, UserPlayer, give_to_user
 
 SOURCE = os.environ.get("ORVANE_SOURCE_DIR", "")
 VERSION = os.environ.get("ORVANE_VERSION", "")
+APP_ID = os.environ.get("ORVANE_APP_ID", "")
 LOCK = "/tmp/orvane-package-test.lock"
 APT = ["apt-get", "-y", "-q", "-o", "DPkg::Lock::Timeout=600"]
 
@@ -108,7 +109,7 @@ class PackageTest(PlayerTest):
             self.assertTrue(os.path.exists(f"/usr/share/icons/hicolor/{icon}/apps/orvane.png"))
 
         # The menu runs the entry's Exec line, found on the user's PATH.
-        entry = "/usr/share/applications/orvane.desktop"
+        entry = f"/usr/share/applications/{APP_ID}.desktop"
         subprocess.run(["desktop-file-validate", entry], check=True)
         with open(entry) as f:
             keys = dict(line.strip().split("=", 1) for line in f if "=" in line)

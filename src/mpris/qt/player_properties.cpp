@@ -42,7 +42,7 @@ QVariantMap rootProperties() {
       {"CanRaise", true},
       {"HasTrackList", false},
       {"Identity", "Orvane"},
-      {"DesktopEntry", "orvane"},
+      {"DesktopEntry", ORVANE_APP_ID},
       {"SupportedUriSchemes", QStringList{"file"}},
       {"SupportedMimeTypes", mediaTypes()},
   };

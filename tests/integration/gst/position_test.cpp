@@ -62,14 +62,17 @@ TEST_F(DeviceTest, NoReadingOutlivesTheStretchOfPlayingItWasTakenIn) {
     c.command(*device);
     const int32_t from = c.from >= 0 ? c.from : device->DevicePosition();
     ui.pumpFor(kLife / 2);
+    // The new stretch starts within DevicePlay, so no sooner than here. A
+    // reading kept from before would run ahead of it by the wait above; a
+    // fresh one, by no more than a sound just starting does.
+    auto resumed = steady_clock::now();
     device->DevicePlay();
     ASSERT_EQ(device->DeviceMode(), ModePlaying);
-    auto resumed = steady_clock::now();
     EXPECT_LE(device->DevicePosition(), from + 100);
     ui.pumpFor(300ms);
     const int32_t later = device->DevicePosition();
     EXPECT_GE(later, from + 150);
-    EXPECT_LE(later, from + msSince(resumed) + 5);
+    EXPECT_LE(later, from + msSince(resumed) + kLife.count() / 4);
     device->DeviceClose();
     ui.pump();
   }

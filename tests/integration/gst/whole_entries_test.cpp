@@ -4,6 +4,7 @@
 // cosine, so its first sample is a crest and a start that went missing shows
 // as a recording that begins mid-wave.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,11 @@
 namespace {
 
 using namespace sound;
+
+// LAME's tag gives the encoder's delay; the decoder adds its own, which
+// decoders count one sample apart: GStreamer 1.26's mpg123 (Debian 13) starts
+// an entry a sample later than FFmpeg's decoder (Debian 12) does.
+constexpr size_t kMp3StartSlack = 1;
 
 struct Case {
   const char* name;
@@ -68,17 +74,33 @@ TEST_P(WholeEntries, EachEntryIsHeardFromItsFirstSampleToItsLast) {
     found += " [" + std::to_string(first) + ", " + std::to_string(end) + ")";
     sound.insert(sound.end(), left.begin() + first, left.begin() + end);
   }
-  ASSERT_EQ(sound.size(), 2u * kHalfSecond)
-      << "every sample heard, and no more:" << found << " of " << left.size();
+  const size_t slack = c.mp3 ? kMp3StartSlack : 0;
+  ASSERT_LE(sound.size(), 2u * kHalfSecond) << "no sample more than made:" << found;
+  ASSERT_GE(sound.size(), 2u * (kHalfSecond - slack))
+      << "every sample heard:" << found << " of " << left.size();
   ASSERT_LE(runs.size(), 2u) << found;
+  // Where each entry's start went missing, if any: the split that hears both
+  // tones best.
+  const size_t missing = 2u * kHalfSecond - sound.size();
+  double best = -1;
+  std::vector<std::vector<int16_t>> heard, made;
+  for (size_t first = 0; first <= std::min(missing, slack); ++first) {
+    const size_t second = missing - first;
+    if (second > slack) continue;
+    const size_t split = kHalfSecond - first;
+    std::vector<std::vector<int16_t>> h = {{sound.begin(), sound.begin() + split},
+                                           {sound.begin() + split, sound.end()}};
+    std::vector<std::vector<int16_t>> m = {{tones[0].begin() + first, tones[0].end()},
+                                           {tones[1].begin() + second, tones[1].end()}};
+    const double worse = std::max(rmsDifference(h[0], m[0]), rmsDifference(h[1], m[1]));
+    if (best < 0 || worse < best) best = worse, heard = h, made = m;
+  }
   for (size_t entry = 0; entry < 2; ++entry) {
     SCOPED_TRACE("entry " + std::to_string(entry));
-    std::vector<int16_t> heard(sound.begin() + entry * kHalfSecond,
-                               sound.begin() + (entry + 1) * kHalfSecond);
-    ASSERT_GT(heard[0], kAmplitude / 4) << "starts at its first crest";
+    ASSERT_GT(heard[entry][0], kAmplitude / 4) << "starts at its first crest";
     // The sink's volume is 100%: a WAV comes out as it went in; an MP3 as
     // near as its coding lets it (about 170 here; a sample off, some 390).
-    EXPECT_LE(rmsDifference(heard, tones[entry]), c.mp3 ? 250 : 1) << "heard as it was made";
+    EXPECT_LE(rmsDifference(heard[entry], made[entry]), c.mp3 ? 250 : 1) << "heard as it was made";
   }
 }
 

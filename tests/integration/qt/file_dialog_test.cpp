@@ -69,8 +69,11 @@ TEST(FileDialog, TheTypeBoxShowsTheDescriptionAndEitherCaseIsOffered) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // The build lists the tests (gtest_discover_tests, within a few seconds):
+  // that needs no Qt, whose start on a loaded machine can take longer.
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -17,7 +17,7 @@ TEST(Dispatch, ReportsAnErrorInWordsAPersonUnderstandsAndGoesOn) {
     std::function<void()> handler;
     std::string report;
   } cases[] = {
-      {"out of memory", [] { throw std::bad_alloc(); }, forms::kOutOfMemoryMessage},
+      {"out of memory", [] { throw std::bad_alloc(); }, "Not enough memory to finish this action."},
       {"the error's own text", [] { throw std::out_of_range("List index out of bounds (3)"); },
        "List index out of bounds (3)"},
       {"something not an error", [] { throw 42; }, "Unknown error"},

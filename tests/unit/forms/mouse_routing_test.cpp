@@ -1,6 +1,7 @@
 // The mouse rules every drag and click of the program rests on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>

@@ -147,7 +147,8 @@ TEST_F(DesktopFilesTest, TheTitleNamesTheOpenEntryWhilePlayingOrPausedOnly) {
   head->nextExecute();
   head->PauseExecute();
   EXPECT_EQ(head->caption, "two.mp3 - Orvane");
-  EXPECT_EQ(windowTitleFor("/m/dir/"), " - Orvane");
+  // The name alone, whole: dots and dashes in it or in its folders stay.
+  EXPECT_EQ(windowTitleFor("/m/Live - 1999.d/01 - Intro.mp3"), "01 - Intro.mp3 - Orvane");
 }
 
 TEST(MediaFiles, TheAddFiltersTypesInEitherCaseAndThePlaylistTypes) {
