@@ -18,8 +18,8 @@ import tempfile
 import unittest
 
 from cutting_mount import CuttingMount
-from harness import (BINARY, ZONES, Player, PlayerTest, copy_player, run, wait_for,
-                     window_name)
+from harness import (BINARY, ZONES, Pixels, Player, PlayerTest, copy_player, geometry, run,
+                     wait_for, window_name)
 
 DRIVER = os.environ.get("ORVANE_SAVE_DRIVER", "")
 NOBODY = 65534
@@ -259,6 +259,21 @@ class CutPlayer(Player):
                                         stderr=subprocess.STDOUT, env=env)
         self.window = None
 
+    def wait_window(self, name, timeout=15.0):
+        try:
+            return super().wait_window(name, timeout)
+        except AssertionError as error:
+            raise AssertionError(f"{error}; the player's threads: {self.threads()}") from None
+
+    def threads(self):
+        """What each thread of the player waits in, as the kernel says."""
+        tasks = f"/proc/{self.process.pid}/task"
+        described = []
+        for task in os.listdir(tasks):
+            with open(f"{tasks}/{task}/comm") as comm, open(f"{tasks}/{task}/wchan") as wchan:
+                described.append(f"{comm.read().strip()} in {wchan.read() or 'running'}")
+        return ", ".join(described)
+
     def stop(self):
         if self.process.poll() is None:
             self.process.send_signal(signal.SIGKILL)
@@ -298,6 +313,13 @@ class PowerCutPlayerTest(PlayerTest):
         return outcome, entries
 
     @staticmethod
+    def wait_settled(window):
+        seen = []
+        wait_for(lambda: seen.append(Pixels(geometry(window)).data) or
+                 (len(seen) > 1 and seen[-1] == seen[-2]), timeout=30, interval=0.2,
+                 what="the window's picture settled")
+
+    @staticmethod
     def first_line(player):
         left, top, width, _ = ZONES["list"]
         return player.pixels(left + 4, top + 2, width - 24, 13)
@@ -309,6 +331,7 @@ class PowerCutPlayerTest(PlayerTest):
         for index, (_, _, strict, written_back) in enumerate(cuts):
             for model, view in (("strict", strict), ("written-back", written_back)):
                 states.setdefault((model, repr(view)), (index, view))
+        print(f"{self.id()}: {len(cuts) - 1} calls, {len(states)} states", file=sys.stderr)
         return states, {("strict", repr(cuts[-1][2])), ("written-back", repr(cuts[-1][3]))}
 
     def test_a_cut_during_a_rewrite_in_place_into_a_new_data_folder(self):
@@ -362,6 +385,7 @@ class PowerCutPlayerTest(PlayerTest):
         seed_folder(self.mount.seed + "/n", owner=NOBODY)
         self.mount.start()
         player = self.start_player()
+        player.wait_window("Error", timeout=60)
         player.answer_box()  # "Error reading playlist": there is none yet
         player.wait_main()
         self.assertEqual(player.close(), 0)
@@ -391,9 +415,17 @@ class PowerCutPlayerTest(PlayerTest):
         wait_for(lambda: player.height() == 567, what="the playlist panel open")
         player.click("savebut")
         dialog = player.wait_window("Сохранение файла программы")
-        run("xdotool", "type", "--window", str(dialog), "--delay", "20", target)
-        run("xdotool", "key", "--window", str(dialog), "Return")
-        wait_for(lambda: dialog not in player.windows(), what="the dialog closed")
+        # A dialog just mapped may not take keys yet: wait for its focus and its
+        # settled picture. The keys go to whatever has the focus, as a person's
+        # do: the line's completion list takes it now and then while typing.
+        wait_for(lambda: run("xdotool", "getwindowfocus", check=False).strip() == str(dialog),
+                 timeout=30, what="the dialog focused")
+        self.wait_settled(dialog)
+        run("xdotool", "type", "--delay", "20", target)
+        self.wait_settled(dialog)
+        run("xdotool", "key", "Return")
+        run("xdotool", "keyup", "Return", check=False)
+        wait_for(lambda: dialog not in player.windows(), timeout=30, what="the dialog closed")
         wait_for(lambda: os.path.exists(target), what="the list saved")
         self.assertEqual(player.close(), 0)
         cuts = self.mount.cuts()
