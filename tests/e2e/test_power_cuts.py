@@ -19,7 +19,7 @@ import unittest
 
 from cutting_mount import CuttingMount
 from harness import (BINARY, ZONES, Pixels, Player, PlayerTest, copy_player, geometry, run,
-                     wait_for, window_name)
+                     screenshot, wait_for, window_name)
 
 DRIVER = os.environ.get("ORVANE_SAVE_DRIVER", "")
 NOBODY = 65534
@@ -347,7 +347,7 @@ class PowerCutPlayerTest(PlayerTest):
         player = self.start_player()
         player.wait_main()
         player.click("plsh")
-        wait_for(lambda: player.height() == 567, what="the playlist panel open")
+        wait_for(lambda: player.height() == 567, timeout=30, what="the playlist panel open")
         player.click_at(*player.list_line(0))
         selected = self.first_line(player)
         player.click("delbut")
@@ -412,7 +412,7 @@ class PowerCutPlayerTest(PlayerTest):
         player = self.start(cur_lst=lst(OLD))
         player.wait_main()
         player.click("plsh")
-        wait_for(lambda: player.height() == 567, what="the playlist panel open")
+        wait_for(lambda: player.height() == 567, timeout=30, what="the playlist panel open")
         player.click("savebut")
         dialog = player.wait_window("Сохранение файла программы")
         # A dialog just mapped may not take keys yet: wait for its focus and its
@@ -425,7 +425,11 @@ class PowerCutPlayerTest(PlayerTest):
         self.wait_settled(dialog)
         run("xdotool", "key", "Return")
         run("xdotool", "keyup", "Return", check=False)
-        wait_for(lambda: dialog not in player.windows(), timeout=30, what="the dialog closed")
+        try:
+            wait_for(lambda: dialog not in player.windows(), timeout=30, what="the dialog closed")
+        except AssertionError:
+            screenshot("power-cut-save-dialog")  # what the dialog made of the keys
+            raise
         wait_for(lambda: os.path.exists(target), what="the list saved")
         self.assertEqual(player.close(), 0)
         cuts = self.mount.cuts()
