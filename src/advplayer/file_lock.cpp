@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <thread>
 
+#include "advplayer/file_paths.h"
+
 namespace {
 
 enum class Attempt { Taken, Held, Failed };
@@ -45,4 +47,18 @@ bool lockFile(int fd, FileLock lock, std::chrono::milliseconds patience) {
         pause, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())));
     pause = std::min(pause * 2, std::chrono::milliseconds{50});
   }
+}
+
+FileDescriptor openLocked(const std::string& path, int flags, FileLock lock) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    FileDescriptor fd(::open(path.c_str(), flags));
+    if (!fd.valid()) return fd;
+    if (!lockFile(fd.get(), lock)) {
+      errno = EWOULDBLOCK;
+      return FileDescriptor();
+    }
+    if (stillNamedBy(path, fd.get())) return fd;
+  }
+  errno = EWOULDBLOCK;
+  return FileDescriptor();
 }

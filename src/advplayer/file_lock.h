@@ -5,6 +5,9 @@
 #pragma once
 
 #include <chrono>
+#include <string>
+
+#include "advplayer/file_descriptor.h"
 
 enum class FileLock { Shared, Exclusive };
 
@@ -14,3 +17,12 @@ inline constexpr std::chrono::milliseconds kLockPatience{2000};
 // for writing for an exclusive one), waiting up to `patience` while another
 // holder keeps it. The lock lasts until the file is closed.
 bool lockFile(int fd, FileLock lock, std::chrono::milliseconds patience = kLockPatience);
+
+// Opens `path` (`flags` as for open) and takes `lock` on it, as on a file that
+// a save may replace meanwhile. Every save holds the old file's exclusive
+// lock until its new file bears the name, so once the lock is taken and the
+// name still leads to the file locked, no save stands between this look at
+// the file and whatever is done under the lock. Invalid when the open or the
+// lock fails (errno says which: EWOULDBLOCK for a lock still held), or when
+// the name keeps changing hands.
+FileDescriptor openLocked(const std::string& path, int flags, FileLock lock);

@@ -42,6 +42,12 @@ std::string resolveLinks(std::string path) {
   return "";
 }
 
+bool stillNamedBy(const std::string& path, int fd) {
+  struct stat named, opened;
+  return ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &opened) == 0 &&
+         named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
 bool syncFolderOf(const std::string& path) {
   FileDescriptor folder(
       ::open(folderPart(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
@@ -49,4 +55,17 @@ bool syncFolderOf(const std::string& path) {
   // some file systems have nothing to flush for a folder.
   if (!folder.valid()) return true;
   return ::fsync(folder.get()) == 0 || errno == EINVAL;
+}
+
+bool makeDurableFolders(const std::string& folder) {
+  for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+    const std::string part = folder.substr(0, end);
+    struct stat st;
+    if (!part.empty() && ::stat(part.c_str(), &st) != 0) {
+      // Made by another save meanwhile: it may not have flushed it yet.
+      if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+      if (!syncFolderOf(part)) return false;
+    }
+    if (end == std::string::npos || end + 1 >= folder.size()) return true;
+  }
 }

@@ -44,12 +44,14 @@ class Orvane {
   // Playlist files. LoadPlaylist tells how far it could read the file and
   // which file it was; SavePlaylist can first keep the old file as a
   // backup, where bytes of it were never read (it does so by itself over a
-  // file that LoadPlaylist stopped reading at a byte 0).
+  // file that LoadPlaylist stopped reading at a byte 0), or where the file is
+  // no longer `asRead` (another program saved over it since it was read).
   LoadedPlaylist LoadPlaylist(const std::string& path);
   // Takes a file read elsewhere (the start reads cur.lst off the window's
   // thread) as LoadPlaylist takes the file it reads.
   LoadedPlaylist TakePlaylist(PlaylistFile file);
-  void SavePlaylist(const std::string& path, bool keepOldAsBackup = false);
+  void SavePlaylist(const std::string& path, bool keepOldAsBackup = false,
+                    const FileStamp* asRead = nullptr);
 
   // Transport.
   void PlayPressed();

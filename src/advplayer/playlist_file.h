@@ -59,8 +59,13 @@ enum class OldFile {
 };
 
 // Replaces the file at `path` (or, for a symbolic link, the file it points
-// at) with `paths`. False when the folder is missing or read-only, the target
-// is read-only or in use, the disk is full, or the backup asked for cannot be
-// made; the old file is then whole, or its journal is (playlist_journal.h).
+// at) with `paths`. With `asRead`, the old file is also kept as `path.bak`
+// when it is no longer the file `asRead` stamps (another program saved over
+// it since it was read). That look is taken under the save's own lock, which
+// every save holds on the old file until the new one bears its name: two
+// saves at once thus each see the other's, and the second keeps it.
+// False when the folder is missing or read-only, the target is read-only or
+// in use, the disk is full, or the backup asked for cannot be made; the old
+// file is then whole, or its journal is (playlist_journal.h).
 bool writePlaylistFile(const std::string& path, const PathList& paths,
-                       OldFile oldFile = OldFile::Replace);
+                       OldFile oldFile = OldFile::Replace, const FileStamp* asRead = nullptr);

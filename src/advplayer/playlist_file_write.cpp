@@ -27,11 +27,13 @@ void keepAttributes(int fd, const struct stat& old) {
 }
 
 // An existing target: a writable regular file that nobody holds locked, open
-// for writing and locked by us until the new text has replaced it.
-FileDescriptor openOldTarget(const std::string& target, const struct stat& st) {
+// for writing and locked by us until the new text has replaced it; `st` is
+// the file locked, which its name still leads to.
+FileDescriptor openOldTarget(const std::string& target, struct stat& st) {
   if (!S_ISREG(st.st_mode) || ::access(target.c_str(), W_OK) != 0) return FileDescriptor();
-  FileDescriptor old(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (!old.valid() || !lockFile(old.get(), FileLock::Exclusive)) return FileDescriptor();
+  FileDescriptor old =
+      openLocked(target, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, FileLock::Exclusive);
+  if (!old.valid() || ::fstat(old.get(), &st) != 0 || !S_ISREG(st.st_mode)) return FileDescriptor();
   return old;
 }
 
@@ -57,35 +59,52 @@ bool rewriteInPlace(const std::string& target, FileDescriptor& old, const Playli
   return old.close();  // our lock ends once the journal is gone
 }
 
-bool writeTarget(const std::string& target, const PlaylistText& text, OldFile oldFile) {
-  FileDescriptor old;
-  struct stat oldStat;
-  bool exists = ::stat(target.c_str(), &oldStat) == 0;
-  if (exists) {
-    old = openOldTarget(target, oldStat);
-    if (!old.valid()) return false;
-  } else if (errno != ENOENT) {
-    return false;
-  }
-  const bool backup = exists && oldFile == OldFile::KeepAsBackup;
-
+// The old file, locked: kept as NAME.bak when asked, then replaced through a
+// temporary file, or rewritten in place.
+bool replaceOld(const std::string& target, const struct stat& oldStat, FileDescriptor& old,
+                const PlaylistText& text, bool backup) {
   // Other hard links would keep the old text under their names: they stay
   // one file with the target only if it is rewritten where it is.
-  if (!exists || oldStat.st_nlink == 1) {
-    Temporary temporary = makeTemporary(target, exists);
+  if (oldStat.st_nlink == 1) {
+    Temporary temporary = makeTemporary(target, true);
     if (temporary.made == Temporary::Made) {
       if (backup && !keepBackupBeside(target, BackupBy::Link)) {
         ::unlink(temporary.name.c_str());
         return false;
       }
-      bool replaced = replaceThroughTemporary(target, exists ? &oldStat : nullptr, text, temporary);
+      bool replaced = replaceThroughTemporary(target, &oldStat, text, temporary);
       if (replaced) removeOldLeftovers(target);
       return replaced;
     }
-    if (temporary.made == Temporary::Failed || !exists) return false;
+    if (temporary.made == Temporary::Failed) return false;
   }
   if (backup && !keepBackupBeside(target, BackupBy::Copy)) return false;
   return rewriteInPlace(target, old, text);
+}
+
+bool writeTarget(const std::string& target, const PlaylistText& text, OldFile oldFile,
+                 const FileStamp* asRead) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    struct stat oldStat;
+    if (::stat(target.c_str(), &oldStat) == 0) {
+      FileDescriptor old = openOldTarget(target, oldStat);
+      if (!old.valid()) return false;
+      const bool changed = asRead != nullptr && !(FileStamp::of(oldStat) == *asRead);
+      return replaceOld(target, oldStat, old, text, oldFile == OldFile::KeepAsBackup || changed);
+    }
+    if (errno != ENOENT) return false;
+    // A new file: saves of it take turns through the temporary file's lock.
+    Temporary temporary = makeTemporary(target, false);
+    if (temporary.made != Temporary::Made) return false;
+    if (::stat(target.c_str(), &oldStat) == 0) {
+      ::unlink(temporary.name.c_str());  // one that held it before us made the file: save over it
+      continue;
+    }
+    bool replaced = replaceThroughTemporary(target, nullptr, text, temporary);
+    if (replaced) removeOldLeftovers(target);
+    return replaced;
+  }
+  return false;
 }
 
 bool endsWithM3u8(const std::string& path) {
@@ -97,18 +116,20 @@ bool endsWithM3u8(const std::string& path) {
 
 }  // namespace
 
-bool writePlaylistFile(const std::string& path, const PathList& paths, OldFile oldFile) {
+bool writePlaylistFile(const std::string& path, const PathList& paths, OldFile oldFile,
+                       const FileStamp* asRead) {
   std::string target = resolveLinks(path);
   if (target.empty() || target.back() == '/') return false;
   try {
     if (endsWithM3u8(path)) {
       const std::string folder = absoluteFolderOf("./");
       return writeTarget(
-          target, [&](const TextSink& sink) { return writeM3u8Text(paths, folder, sink); },
-          oldFile);
+          target, [&](const TextSink& sink) { return writeM3u8Text(paths, folder, sink); }, oldFile,
+          asRead);
     }
     return writeTarget(
-        target, [&](const TextSink& sink) { return writePlaylistText(paths, sink); }, oldFile);
+        target, [&](const TextSink& sink) { return writePlaylistText(paths, sink); }, oldFile,
+        asRead);
   } catch (const std::bad_alloc&) {
     return false;  // a name could not be made: nothing was touched
   }

@@ -18,12 +18,12 @@ LoadedPlaylist Orvane::TakePlaylist(PlaylistFile file) {
 
 // A file that Load read only in part keeps what was not read as NAME.bak
 // when the list is saved over it; the file saved then holds all the list.
-void Orvane::SavePlaylist(const std::string& path, bool keepOldAsBackup) {
+void Orvane::SavePlaylist(const std::string& path, bool keepOldAsBackup, const FileStamp* asRead) {
   const FileStamp target = FileStamp::ofPath(path);
   auto readInPart = std::find_if(readInPart_.begin(), readInPart_.end(),
                                  [&](const FileStamp& read) { return read.sameFileAs(target); });
   bool backup = keepOldAsBackup || readInPart != readInPart_.end();
-  if (!writePlaylistFile(path, Paths_, backup ? OldFile::KeepAsBackup : OldFile::Replace)) {
+  if (!writePlaylistFile(path, Paths_, backup ? OldFile::KeepAsBackup : OldFile::Replace, asRead)) {
     platform_.showMessage("Не могу сохранить плейлист " + path);
   } else if (readInPart != readInPart_.end()) {
     readInPart_.erase(readInPart);

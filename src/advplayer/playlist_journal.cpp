@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "advplayer/file_lock.h"
@@ -65,21 +63,11 @@ FileDescriptor openJournal(const std::string& name, const std::string& target) {
   return fd;
 }
 
-bool stillNamed(const std::string& name, int fd) {
-  struct stat named, opened;
-  return ::lstat(name.c_str(), &named) == 0 && ::fstat(fd, &opened) == 0 &&
-         named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
-}
-
 }  // namespace
 
 bool writeJournal(const std::string& target, const PlaylistText& text, Journal& journal) {
   for (const std::string& name : journalNames(target)) {
-    std::error_code ignored;
-    if (std::filesystem::create_directories(folderPart(name), ignored)) {
-      std::filesystem::permissions(folderPart(name), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::replace, ignored);
-    }
+    makeDurableFolders(folderPart(name));  // the user's data folder may not exist yet
     Temporary temporary = makeTemporary(name, false);
     if (temporary.made == Temporary::Impossible) continue;
     if (temporary.made == Temporary::Failed) return false;
@@ -119,13 +107,14 @@ FileDescriptor finishInterruptedRewrite(const std::string& target) {
   for (const std::string& name : journalNames(target)) {
     Journal journal{name, openJournal(name, target)};
     if (!journal.text.valid()) continue;
-    FileDescriptor file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!file.valid() || !lockFile(file.get(), FileLock::Exclusive)) {
+    FileDescriptor file =
+        openLocked(target, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, FileLock::Exclusive);
+    if (!file.valid()) {
       if (!file.valid() && errno == ENOENT) return FileDescriptor();
       return std::move(journal.text);  // the file stays as it is; its new text is read from here
     }
     // A save that held the lock until now has finished and removed its journal.
-    if (!stillNamed(name, journal.text.get())) return FileDescriptor();
+    if (!stillNamedBy(name, journal.text.get())) return FileDescriptor();
     if (applyJournal(journal, file.get()) && file.close()) {
       removeJournal(journal);
       return FileDescriptor();

@@ -5,9 +5,8 @@
 
 #include <array>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
+#include "advplayer/file_paths.h"
 #include "forms/app_title.h"
 
 namespace autosave {
@@ -82,11 +81,7 @@ Surroundings surroundingsOf(std::string_view executablePath) {
 }
 
 void makeFolder(const std::string& folder) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(folder, ignored)) return;
-  std::filesystem::create_directories(folder, ignored);
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::replace, ignored);
+  makeDurableFolders(folder);
 }
 
 }  // namespace autosave

@@ -46,7 +46,8 @@ bool isSystemFolder(std::string_view folder, std::string_view binFolder);
 Surroundings surroundingsOf(std::string_view executablePath);
 
 // Makes `folder` and its missing parents (mode 0700, as XDG asks for data
-// folders) so a save can go there. A failure is left to the save to report.
+// folders), each flushed to disk, so a save can go there and a power cut
+// after it keeps the folders. A failure is left to the save to report.
 void makeFolder(const std::string& folder);
 
 }  // namespace autosave

@@ -26,13 +26,13 @@ void THeadForm::FormCreate() {
 // What the start could not read of the autosave (it was locked, unreadable,
 // too large, or ended at a byte 0) is kept as cur.lst.bak before the list is
 // written over it; so is a cur.lst that another player or program wrote
-// since the start read it. The two lists are not merged: nothing tells an
-// entry the other one removed from one this player never saw, and the
-// other's file, kept whole, can be loaded again.
+// since the start read it. The save itself looks for that under its lock, so
+// two players closing at once each see the other's save. The two lists are
+// not merged: nothing tells an entry the other one removed from one this
+// player never saw, and the other's file, kept whole, can be loaded again.
 void THeadForm::FormClose() {
   if (!Engine) return;
   autosave::makeFolder(autosaveFolder_);  // the user's data folder may not exist yet
-  bool changedMeanwhile = FileStamp::ofPath(AutosavePath()) != autosaveAsRead_;
-  Engine->SavePlaylist(AutosavePath(), autosaveLeftUnread_ || changedMeanwhile);
+  Engine->SavePlaylist(AutosavePath(), autosaveLeftUnread_, &autosaveAsRead_);
   Engine.reset();
 }

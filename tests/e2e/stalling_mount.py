@@ -7,9 +7,10 @@ lifts them all before it unmounts.
 
 import os
 import shutil
-import subprocess
 import tempfile
 import time
+
+from fuse_server import start_fuse_server, stop_fuse_server
 
 SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stalling_fs.py")
 
@@ -24,15 +25,8 @@ class StallingMount:
         os.mkdir(self.path)
         os.chmod(self.base, 0o755)
         self.log = open(os.path.join(self.base, "server.log"), "w")
-        self.server = subprocess.Popen(
-            ["/usr/bin/python3", SERVER, self.backing, self.path, self.rules],
-            stdout=self.log, stderr=subprocess.STDOUT)
-        deadline = time.monotonic() + 10
-        while not os.path.ismount(self.path):
-            if self.server.poll() is not None or time.monotonic() > deadline:
-                raise RuntimeError("the stalling file system did not mount: " +
-                                   open(self.log.name).read())
-            time.sleep(0.05)
+        self.server = start_fuse_server(SERVER, [self.backing, self.path, self.rules], self.path,
+                                        self.log, "stalling")
 
     def stall(self, *rules):
         """Calls matching these rules (see stalling_fs.py) wait from now on."""
@@ -48,11 +42,6 @@ class StallingMount:
     def close(self):
         self.answer()
         time.sleep(0.2)  # calls still waiting see the rules gone
-        subprocess.run(["umount", "-l", self.path], check=False)
-        self.server.terminate()
-        try:
-            self.server.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            self.server.kill()
+        stop_fuse_server(self.server, self.path)
         self.log.close()
         shutil.rmtree(self.base, ignore_errors=True)

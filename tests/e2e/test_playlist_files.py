@@ -17,7 +17,7 @@ import time
 import unittest
 
 from harness import (BINARY, ZONES, Player, PlayerTest, ask_for_full_leak_stacks, copy_player,
-                     wait_for, window_name)
+                     make_wav, wait_for, window_name)
 
 NOBODY = 65534
 LIST_GREEN = (192, 220, 192)
@@ -267,6 +267,38 @@ class PlaylistFilesTest(PlayerTest):
         self.assertEqual(second.close(), 0)
         self.assertEqual(second.read("cur.lst"), entries)
         self.assertEqual(second.read("cur.lst.bak"), theirs, "the first player's list was lost")
+
+    @staticmethod
+    def added(player):
+        """Whether the file given has joined the list: it plays then, or under
+        load its open runs out of time and shows the box, which is answered."""
+        if "Error" in [window_name(w) for w in player.windows()]:
+            player.answer_box()
+            return True
+        return player.playing()
+
+    def test_two_players_closing_at_once_keep_both_lists(self):
+        media = tempfile.mkdtemp(prefix="orvane-media-")
+        self.addCleanup(shutil.rmtree, media, ignore_errors=True)
+        os.chmod(media, 0o755)
+        songs = [os.path.join(media, name) for name in ("first.wav", "second.wav")]
+        for song in songs:
+            make_wav(song, 30)
+        entries = b"/music/one.mp3\r\n/music/two.mp3\r\n"
+        lists = {entries + song.encode() + b"\r\n" for song in songs}
+        for round_ in range(10):
+            with self.subTest(round=round_):
+                folder = self.folder(entries)
+                players = [self.start_in(folder, args=["--new-instance", song]) for song in songs]
+                for player in players:
+                    wait_for(lambda: self.added(player), timeout=60, what="the file given added")
+                for player in players:
+                    player.process.send_signal(signal.SIGTERM)
+                for player in players:
+                    self.assertEqual(player.wait_exit(), 0)
+                kept = {players[0].read("cur.lst"), players[0].read("cur.lst.bak")}
+                self.assertEqual(kept, lists, "a list was lost")
+                self.assertEqual(players[0].temporary_files(), [])
 
     def test_a_close_killed_at_any_moment_leaves_every_entry_for_the_next_start(self):
         entries = million_entries()

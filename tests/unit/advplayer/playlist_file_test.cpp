@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <functional>
+#include <thread>
 
 #include "engine_fixture.h"
 #include "temp_dir.h"
@@ -117,6 +118,16 @@ ino_t inodeOf(const std::string& path) {
 void makeOld(const std::string& path) {
   struct timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
   utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+// How many of this process's descriptors are open on `path`.
+int opensOf(const std::string& path) {
+  int opens = 0;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code gone;
+    if (std::filesystem::read_symlink(fd.path(), gone) == path) ++opens;
+  }
+  return opens;
 }
 
 class PlaylistFileTest : public EngineTest {
@@ -577,6 +588,38 @@ TEST_F(PlaylistFileTest, ABackupKeepsTheOldFileBesideItBeforeTheSave) {
     }
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "new.lst.bak"));
+}
+
+// A save that waits for the old file's lock while another save replaces it
+// looks at the file under the lock: it sees the other's file, not the one it
+// waited on, and keeps it as NAME.bak.
+TEST_F(PlaylistFileTest, ASaveThatWaitedForTheLockKeepsWhatWasSavedMeanwhile) {
+  const std::string path = dir / "cur.lst";
+  writeBytes(path, kOld);
+  const FileStamp asRead = FileStamp::ofPath(path);
+  int held = open(path.c_str(), O_RDONLY);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);  // as a save holds it until its new file bears the name
+  std::thread save([&] { engine.SavePlaylist(path, false, &asRead); });
+  // The save has opened the old file and waits for its lock.
+  for (int wait = 0; wait < 10000 && opensOf(path) < 2; ++wait) usleep(1000);
+  writeBytes(dir / "theirs.tmp", "/theirs.mp3\r\n");
+  ASSERT_EQ(rename((dir / "theirs.tmp").c_str(), path.c_str()), 0);
+  close(held);
+  save.join();
+  EXPECT_TRUE(platform.boxes.empty());
+  EXPECT_EQ(readBytes(path), "/m/a.mp3\r\n");
+  EXPECT_EQ(readBytes(dir / "cur.lst.bak"), "/theirs.mp3\r\n");
+}
+
+TEST_F(PlaylistFileTest, ASaveOverTheFileAsReadKeepsNoBackup) {
+  const std::string path = dir / "cur.lst";
+  writeBytes(path, kOld);
+  const FileStamp asRead = FileStamp::ofPath(path);
+  engine.SavePlaylist(path, false, &asRead);
+  const FileStamp missing;
+  engine.SavePlaylist(dir / "new.lst", false, &missing);
+  EXPECT_EQ(readBytes(path), "/m/a.mp3\r\n");
+  EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"cur.lst", "new.lst"}));
 }
 
 TEST_F(PlaylistFileTest, WithoutARoomForTheBackupTheOldFileIsNotWrittenOver) {
