@@ -7,24 +7,15 @@ entry's MimeType beside SupportedMimeTypes."""
 
 import os
 import subprocess
-import sys
 import tempfile
 import unittest
 import urllib.parse
 
-try:
-    import dbus
-except ImportError:  # a Python of its own beside the system's, whose package this is
-    sys.path.append("/usr/lib/python3/dist-packages")
-    import dbus
-
 import test_desktop
 from harness import ask_for_full_leak_stacks, media_folder, run, streams, wait_for, window_name
 from test_mpris import BUS_NAME, BusPlayerTest, Monitor
+from test_mpris_rules import PATH, PLAYER, PROPERTIES, dbus, uri
 
-PATH = "/org/mpris/MediaPlayer2"
-PLAYER = "org.mpris.MediaPlayer2.Player"
-PROPERTIES = "org.freedesktop.DBus.Properties"
 DESKTOP_ENTRY = os.environ.get("ORVANE_DESKTOP_ENTRY", "")
 PLAYLIST_TYPES = ["audio/x-mpegurl", "audio/x-scpls", "application/xspf+xml"]
 
@@ -53,10 +44,6 @@ KINDS = [
     ("clip.mp4", f"{VIDEO} ! x264enc ! queue ! mp4mux name=m ! OUT {SINE} ! audioconvert ! "
                  "avenc_aac ! queue ! m.", False),
 ]
-
-
-def uri(path):
-    return "file://" + urllib.parse.quote(path)
 
 
 def make(path, chain):
@@ -118,6 +105,15 @@ class MediaKindsTest(BusPlayerTest):
         test_desktop.DesktopTest.drag(self, player, [uri(p) for p in self.files] + [uri(self.other)],
                                       (ox + 150, oy + 60), uri(self.other))
         self.assertEqual(self.entries(player), self.files + sorted(self.files) + self.files)
+
+    def test_a_start_given_nothing_it_can_add_says_why_and_ends_with_status_1(self):
+        player = self.start(cur_lst=b"", args=[self.notes, self.other])
+        player.wait_main()
+        wait_for(lambda: player.output().count("skipped") == 2, what="both refusals told")
+        self.assertIn(f"skipped {self.other}: not a media file or a playlist", player.output())
+        self.assertEqual(player.close(), 1)
+        self.players.remove(player)  # its status is this test's to check
+        player.stop()
 
     def test_open_uri_plays_every_kind_and_the_media_controls_show_its_tags(self):
         player = self.start(cur_lst=b"", env={"XDG_CACHE_HOME": self.cache})

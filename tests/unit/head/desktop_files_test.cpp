@@ -130,7 +130,7 @@ TEST_F(DesktopFilesTest, AddedAtTheEndOrBeforeALineAndTheFirstPlaysOnlyWhenAsked
 
   // Before line 1, which is selected and playing: both keep naming their entry.
   engine().PlayIndex(1);
-  head->openDesktopFiles({folder + "/a b.mp3", folder + "/music/a.mp3"}, false, 1);
+  EXPECT_TRUE(head->openDesktopFiles({folder + "/a b.mp3", folder + "/music/a.mp3"}, false, 1));
   EXPECT_EQ(entries(),
             (std::vector<std::string>{"/old/one.mp3", folder + "/a b.mp3", folder + "/music/a.mp3",
                                       "/old/two.mp3", folder + "/music/z.wav"}));
@@ -148,7 +148,7 @@ TEST_F(DesktopFilesTest, AddedAtTheEndOrBeforeALineAndTheFirstPlaysOnlyWhenAsked
 
 TEST_F(DesktopFilesTest, NothingToAddChangesNothing) {
   create();
-  head->openDesktopFiles({folder + "/notes.txt", "http://h/a.mp3"}, true, 0);
+  EXPECT_FALSE(head->openDesktopFiles({folder + "/notes.txt", "http://h/a.mp3"}, true, 0));
   EXPECT_EQ(entries(), (std::vector<std::string>{"/old/one.mp3", "/old/two.mp3"}));
   EXPECT_TRUE(device.commands().empty());
   EXPECT_TRUE(platform.boxes.empty());
