@@ -138,6 +138,12 @@ MediaTags BusBridge::tags() const {
   return tags_;
 }
 
+void BusBridge::seedTags(MediaTags tags) {
+  tags.coverFile.clear();  // only pictures written here are removed here
+  std::lock_guard lock(mutex_);
+  tags_ = std::move(tags);
+}
+
 // A picture the player wrote is removed once no tags name it.
 void BusBridge::forgetTags() {
   std::string cover;

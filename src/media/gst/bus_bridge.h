@@ -76,6 +76,8 @@ class BusBridge {
   bool takeDurationChanged();
   // What the sinks have told of the file's tags since the last reset.
   MediaTags tags() const;
+  // Tags known before the sinks tell them (the prepared file's, as tried).
+  void seedTags(MediaTags tags);
 
   // Called by the sync handler, on the thread that posted the message.
   void take(GstMessage* message);

@@ -254,6 +254,8 @@ bool GstMediaDevice::adoptPrepared() {
   if (now.found != FileLook::Found::Regular || !(now.identity == prepared.identity)) return false;
   handover.expect();
   pipe_->bus().reset();
+  // Its tags are there with the switch; its picture follows from the sink.
+  pipe_->bus().seedTags(prepared.tags);
   int64_t held = handover.heldLengthNs();
   if (held < 0) held = prepared.lengthNs;
   startFile(OpenFile::Stage::Adopted, uri,

@@ -33,7 +33,7 @@ std::string_view pictureExtension(std::string_view head);
 // Reads what a tag list tells into `tags`: a tag it holds replaces the one
 // there, one it lacks leaves it. The embedded picture goes into a file
 // under `coverFolder` named for its contents (one picture, one file);
-// `tags.coverFile` names it.
+// `tags.coverFile` names it (no folder: the picture is left out).
 void readTags(const GstTagList* list, const std::string& coverFolder, MediaTags& tags);
 
 // The album's picture in the folder of a file: the first of cover.jpg,

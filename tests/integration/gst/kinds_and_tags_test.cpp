@@ -103,6 +103,44 @@ TEST_F(KindsTest, EveryListedKindIsTakenAtTheDoorsPlaysToItsEndAndTellsItsTags) 
   EXPECT_EQ(device->DeviceTags(), media::MediaTags{}) << "tags of a closed file";
 }
 
+// Runs a line of Python with Debian's python3-mutagen on a file.
+void mutagen(const std::string& script, const std::string& path) {
+  std::string command = "/usr/bin/python3 -c \"" + script + "\" '" + path + "'";
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("mutagen: " + path);
+}
+
+const std::string kJpeg = "\xFF\xD8\xFF\xE0\0\x10JFIF\0"s + std::string(200, 'j');
+
+// The prepared next file's tags are there the moment it is opened at the end
+// of the entry before (held at the sink, none of it has reached the sink
+// yet), and its picture follows from the sink once it plays.
+TEST_F(KindsTest, ThePreparedFilesTagsComeWithTheSwitchAndItsPictureWithItsSound) {
+  std::string next = testmedia::encoded(
+      "next.flac", testmedia::sineSource(5) + " ! " + kTags + " ! flacenc ! filesink name=out");
+  testmedia::bytesFile("next.jpg", kJpeg);
+  mutagen(
+      "import sys,mutagen.flac as m; f=m.FLAC(sys.argv[1]); p=m.Picture(); p.type=3; "
+      "p.mime='image/jpeg'; p.data=open(sys.argv[1][:-4]+'jpg','rb').read(); "
+      "f.add_picture(p); f.save()",
+      next);
+  open(testmedia::longWav());
+  device->DevicePlay();
+  device->DevicePrepare(next);
+  ASSERT_TRUE(waitForReports(1, 10s));
+  device->DeviceClose();
+  open(next);
+  media::MediaTags tags = device->DeviceTags();
+  EXPECT_EQ(tags.title, "Song");
+  EXPECT_EQ(tags.artists, std::vector<std::string>{"Band"});
+  EXPECT_EQ(tags.coverFile, "") << "opened afresh, not taken from the hand-over";
+  device->DevicePlay();
+  ASSERT_TRUE(waitForReports(2, 10s));
+  tags = device->DeviceTags();
+  EXPECT_EQ(tags.album, "Record");
+  ASSERT_NE(tags.coverFile, "");
+  EXPECT_EQ(testmedia::bytesOf(tags.coverFile), kJpeg);
+}
+
 // ID3v2 made by hand: a 2.3 or 2.4 tag of the given frames, in front of a
 // tagless MP3.
 std::string frame(const std::string& id, const std::string& body, int version) {
@@ -134,8 +172,6 @@ std::string id3v1(const std::string& title, const std::string& artist) {
 std::string apic(const std::string& picture) {
   return "\0image/jpeg\0\x03\0"s + picture;
 }
-
-const std::string kJpeg = "\xFF\xD8\xFF\xE0\0\x10JFIF\0"s + std::string(200, 'j');
 
 std::string plainMp3() {
   return testmedia::bytesOf(testmedia::fourMp3(), 40000);  // a second of sound, no tags
