@@ -195,17 +195,22 @@ int main(int argc, char** argv) {
   // What the first picture does not need: the icon (its decoding loads Qt's
   // image plugins), the sound server and GStreamer; then the files given,
   // whose first one plays once the device is there.
-  forms::qt::afterFirstPaint(window, [&mplayer, &waveOut, &head, files = givenFiles(argc, argv)] {
-    waveOut.start();
-    mplayer.start();
-    // The icon's sizes go to the X server as one large property: after the
-    // picture has gone out, not in the same burst.
-    QTimer::singleShot(0, app::setWindowIconOnce);
-    if (!files.empty()) forms::dispatch([&] { head.openDesktopFiles(files, true); });
-  });
+  // A start given files of which none could be added ends with status 1 (the
+  // terminal has said why), so a script or launcher can tell.
+  bool noneAdded = false;
+  forms::qt::afterFirstPaint(
+      window, [&mplayer, &waveOut, &head, &noneAdded, files = givenFiles(argc, argv)] {
+        waveOut.start();
+        mplayer.start();
+        // The icon's sizes go to the X server as one large property: after the
+        // picture has gone out, not in the same burst.
+        QTimer::singleShot(0, app::setWindowIconOnce);
+        if (!files.empty())
+          forms::dispatch([&] { noneAdded = !head.openDesktopFiles(files, true); });
+      });
   mpris::qt::MprisService mediaControls(head.player(), platform,
                                         window);  // joins the bus off this thread
   int result = QApplication::exec();
   platform.destroyWindows();
-  return result;
+  return result == 0 && noneAdded ? 1 : result;
 }

@@ -10,6 +10,7 @@
 #include "advplayer/caseless.h"
 #include "advplayer/file_uri.h"
 #include "advplayer/playlist_file.h"
+#include "head/media_contents.h"
 #include "head/media_files.h"
 
 namespace fs = std::filesystem;
@@ -84,7 +85,8 @@ std::string addPath(const std::string& path, PathList& entries) {
     entries.append(playlist.paths);
     return {};
   }
-  if (!media_files::isMedia(path)) return "not a media file or a playlist";
+  // The first bytes decide, whatever the name says.
+  if (!media_files::mediaTypeOfFile(path)) return "not a media file or a playlist";
   entries.push_back(path);
   return {};
 }

@@ -165,8 +165,8 @@ class THeadForm : public forms::Form {
   // Files the desktop hands over (paths or file:// URIs: media files,
   // folders, playlists), added at the end or before entry `insertBefore`;
   // with `play`, the first of them plays. What cannot be added is told on
-  // standard error.
-  void openDesktopFiles(const std::vector<std::string>& items, bool play, int insertBefore = -1);
+  // standard error. Returns whether anything was added.
+  bool openDesktopFiles(const std::vector<std::string>& items, bool play, int insertBefore = -1);
   // As the seek bar does it: seek, then play on.
   void seekPlaying(int32_t position);
   // As the slider does it: the level on both channels.

@@ -72,6 +72,11 @@ uint64_t HeadPlayer::openSerial() const {
   return head_.openSerial();
 }
 
+media::MediaTags HeadPlayer::openTags() const {
+  if (!hasOpenEntry()) return {};
+  return head_.mplayer.DeviceTags();
+}
+
 int32_t HeadPlayer::lengthMs() const {
   if (!hasOpenEntry()) return 0;
   return std::max(head_.mplayer.DeviceLength(), 0);

@@ -23,6 +23,7 @@ class HeadPlayer : public Player {
   int32_t currentIndex() const override;
   std::string openFile() const override;
   uint64_t openSerial() const override;
+  media::MediaTags openTags() const override;
   int32_t lengthMs() const override;
   int32_t positionMs() const override;
 

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <initializer_list>
 
+#include "head/media_format_list.h"
+
 namespace media_files {
 namespace {
 
@@ -17,16 +19,29 @@ bool endsWithCaseless(std::string_view name, std::string_view suffix) {
   return true;
 }
 
+// Calls `each` with every word of a space-separated list until it says true.
+template <typename Each>
+bool anyWord(std::string_view words, Each each) {
+  while (!words.empty()) {
+    size_t space = words.find(' ');
+    if (each(words.substr(0, space))) return true;
+    if (space == std::string_view::npos) break;
+    words.remove_prefix(space + 1);
+  }
+  return false;
+}
+
 }  // namespace
 
 bool isMedia(std::string_view name) {
-  std::string_view patterns = kAddFilter.substr(kAddFilter.find('|') + 1);
-  while (!patterns.empty()) {
-    size_t semi = patterns.find(';');
-    std::string_view pattern = patterns.substr(0, semi);  // "*.mp3"
-    if (pattern.size() > 1 && endsWithCaseless(name, pattern.substr(1))) return true;
-    if (semi == std::string_view::npos) break;
-    patterns.remove_prefix(semi + 1);
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view extension = name.substr(dot + 1);
+  for (const MediaFormat& format : kMediaFormats) {
+    if (anyWord(format.extensions, [extension](std::string_view listed) {
+          return listed.size() == extension.size() && endsWithCaseless(extension, listed);
+        }))
+      return true;
   }
   return false;
 }
@@ -34,6 +49,25 @@ bool isMedia(std::string_view name) {
 bool isPlaylist(std::string_view name) {
   for (std::string_view extension : {".lst", ".m3u", ".m3u8", ".pls", ".xspf"}) {
     if (endsWithCaseless(name, extension)) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> mediaTypes() {
+  std::vector<std::string> types;
+  for (const MediaFormat& format : kMediaFormats) {
+    anyWord(format.types, [&types](std::string_view type) {
+      types.emplace_back(type);
+      return false;
+    });
+  }
+  return types;
+}
+
+bool isListedType(std::string_view type) {
+  for (const MediaFormat& format : kMediaFormats) {
+    if (anyWord(format.types, [type](std::string_view listed) { return listed == type; }))
+      return true;
   }
   return false;
 }

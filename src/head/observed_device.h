@@ -21,8 +21,16 @@ class ObservedDevice : public media::MediaDevice {
       if (notify) notify();
       acted_();
     };
+    device_.OnTags = [this] {
+      auto tags = OnTags;
+      if (tags) tags();
+      acted_();
+    };
   }
-  ~ObservedDevice() override { device_.OnNotify = nullptr; }
+  ~ObservedDevice() override {
+    device_.OnNotify = nullptr;
+    device_.OnTags = nullptr;
+  }
   ObservedDevice(const ObservedDevice&) = delete;
   ObservedDevice& operator=(const ObservedDevice&) = delete;
 
@@ -54,6 +62,7 @@ class ObservedDevice : public media::MediaDevice {
   media::Mode DeviceMode() override { return device_.DeviceMode(); }
   void DevicePrepare(const std::string& fileName) override { device_.DevicePrepare(fileName); }
   bool DeviceFailed() override { return device_.DeviceFailed(); }
+  media::MediaTags DeviceTags() override { return device_.DeviceTags(); }
 
  private:
   // Tells of the change whether or not the operation throws.

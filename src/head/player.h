@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "media/media_tags.h"
+
 namespace head {
 
 enum class Playback { Stopped, Playing, Paused };
@@ -36,6 +38,8 @@ class Player {
   // differs for every opening of an entry during the run.
   virtual std::string openFile() const = 0;
   virtual uint64_t openSerial() const = 0;
+  // What the open entry's file says of itself (nothing while none is open).
+  virtual media::MediaTags openTags() const { return {}; }
   virtual int32_t lengthMs() const = 0;  // 0 while nothing is open or it is not known
   virtual int32_t positionMs() const = 0;
 

@@ -3,13 +3,16 @@
 #include "advplayer/line_text.h"
 #include "head/head_form.h"
 
-std::string windowTitleFor(std::string_view openFile) {
+std::string windowTitleFor(std::string_view openFile, const media::MediaTags& tags) {
   if (openFile.empty()) return "Orvane";
+  if (!tags.artists.empty() && !tags.title.empty())
+    return tags.artists.front() + " - " + tags.title + " - Orvane";
   return std::string(fileNamePart(openFile)) + " - Orvane";
 }
 
 void THeadForm::showOpenFileInCaption() {
   media::Mode mode = mplayer.DeviceMode();
   bool open = mode == media::ModePlaying || mode == media::ModePaused;
-  setCaption(windowTitleFor(open ? mplayer.FileName : std::string()));
+  if (!open) return setCaption(windowTitleFor({}));
+  setCaption(windowTitleFor(mplayer.FileName, mplayer.DeviceTags()));
 }

@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
-// "Orvane", or "<entry name> - Orvane" for the file that plays or is paused
-// (`openFile` empty when none is).
-std::string windowTitleFor(std::string_view openFile);
+#include "media/media_tags.h"
+
+// "Orvane", or for the file that plays or is paused (`openFile` empty when
+// none is) "<artist> - <title> - Orvane" where its tags name both, else
+// "<entry name> - Orvane".
+std::string windowTitleFor(std::string_view openFile, const media::MediaTags& tags = {});

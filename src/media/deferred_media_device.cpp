@@ -38,6 +38,10 @@ void DeferredMediaDevice::adopt(std::unique_ptr<MediaDevice> device) {
     auto notify = OnNotify;
     if (notify) notify();
   };
+  device_->OnTags = [this] {
+    auto tags = OnTags;
+    if (tags) tags();
+  };
 }
 
 void DeferredMediaDevice::passFields() {
@@ -85,6 +89,10 @@ bool DeferredMediaDevice::DeviceFailed() {
 }
 
 // Nothing can be playing before the real device is there: nothing to prepare.
+MediaTags DeferredMediaDevice::DeviceTags() {
+  return device_ ? device_->DeviceTags() : MediaTags{};
+}
+
 void DeferredMediaDevice::DevicePrepare(const std::string& fileName) {
   if (device_) device().DevicePrepare(fileName);
 }

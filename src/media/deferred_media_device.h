@@ -55,6 +55,7 @@ class DeferredMediaDevice final : public MediaDevice {
   Mode DeviceMode() override;
   bool DeviceFailed() override;
   void DevicePrepare(const std::string& fileName) override;
+  MediaTags DeviceTags() override;
 
  private:
   MediaDevice& device();  // waits for the real device; throws if it cannot be made

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "forms/post_function.h"
+#include "media/media_tags.h"
 
 namespace media {
 
@@ -41,6 +42,9 @@ class MediaDevice {
 
   std::string FileName;  // the file DeviceOpen opens next (bytes, a file name, never a URI)
   std::function<void()> OnNotify;  // completion report; read at delivery time
+  // Raised on the user-interface thread, from posted work, when what
+  // DeviceTags answers has changed; read at delivery time.
+  std::function<void()> OnTags;
 
   // Closes a file still open, opens FileName, waits until it is open.
   // Throws EMCIDeviceError when it cannot; nothing is open afterwards.
@@ -65,6 +69,9 @@ class MediaDevice {
   // it, play it on from the last sample of the entry before; any other file
   // opens as ever. A hint only: never throws, and doing nothing is right.
   virtual void DevicePrepare(const std::string& fileName) { (void)fileName; }
+  // The open file's tags as far as they have been read (none while nothing
+  // is open, or from a device that reads none). Never throws.
+  virtual MediaTags DeviceTags() { return {}; }
 };
 
 }  // namespace media

@@ -52,8 +52,10 @@ PlayerState MediaControls::state() const {
   if (file.empty()) return state;
   Track track;
   track.trackId = kTrackPathPrefix + std::to_string(p.openSerial());
-  track.title = playlistLineText(file, 0, false);
+  track.tags = p.openTags();
+  track.title = track.tags.title.empty() ? playlistLineText(file, 0, false) : track.tags.title;
   track.url = fileUriFor(file);
+  if (!track.tags.coverFile.empty()) track.tags.coverFile = fileUriFor(track.tags.coverFile);
   track.lengthMicroseconds = p.lengthMs() * kMicrosecondsPerUnit;
   state.track = track;
   return state;

@@ -17,9 +17,10 @@ inline constexpr const char* kTrackPathPrefix = "/org/orvane/track/";
 
 // The open entry.
 struct Track {
-  std::string trackId;  // unique for every opening of an entry
-  std::string title;    // the list line's name without its number (bytes)
-  std::string url;      // the file's URI
+  std::string trackId;    // unique for every opening of an entry
+  std::string title;      // its title tag, else the list line's name without its number (bytes)
+  std::string url;        // the file's URI
+  media::MediaTags tags;  // what else the file says of itself; the cover as a file:// URI
   int64_t lengthMicroseconds = 0;
   bool operator==(const Track&) const = default;
 };

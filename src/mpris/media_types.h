@@ -1,19 +1,12 @@
-// Which files the media controls may open: a regular file the player can
-// read, whose first bytes are those of one of the media types it plays.
-// Anything else (a folder, a missing or unreadable file, text, a name too
-// long for the system) is refused before it becomes an entry.
+// Which files the media controls may open: the player's own check of a
+// file given by itself (head/media_contents.h).
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
+#include "head/media_contents.h"
 
 namespace mpris {
 
-// The media type of the first bytes of a file, when it is one the player opens.
-std::optional<std::string> mediaTypeOfContents(std::string_view head);
-
-// The media type of the file, or none where it is not an openable file of one.
-std::optional<std::string> mediaTypeOfFile(const std::string& path);
+using media_files::mediaTypeOfContents;
+using media_files::mediaTypeOfFile;
 
 }  // namespace mpris

@@ -34,7 +34,9 @@ RUNTIME_FILES = [
         "libgstplayback", "libgsttypefindfunctions", "libgstaudioconvert",
         "libgstaudioresample", "libgstvolume", "libgstwavparse", "libgstmpg123",
         "libgstaudioparsers", "libgstavi", "libgstjpeg", "libgstlibav", "libgstpulseaudio",
-        "libgstautodetect", "libgstximagesink", "libgstvideoconvertscale")
+        "libgstautodetect", "libgstximagesink", "libgstvideoconvertscale", "libgstflac",
+        "libgstogg", "libgstvorbis", "libgstopus", "libgstisomp4", "libgstmatroska",
+        "libgstwavpack", "libgstasf")
 ] + [
     "/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqxcb.so",
     "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",

@@ -1,9 +1,12 @@
 #include "media/gst/bus_bridge.h"
 
 #include <gst/gst.h>
+#include <unistd.h>
 
 #include <thread>
 #include <utility>
+
+#include "media/gst/tag_reading.h"
 
 namespace media {
 
@@ -33,13 +36,15 @@ BusBridge::BusBridge(GstElement* pipeline, PostFunction post, Handler handler)
     : bus_(gst_element_get_bus(pipeline)),
       pipeline_(pipeline),
       post_(std::move(post)),
-      handler_(std::move(handler)) {
+      handler_(std::move(handler)),
+      coverFolder_(coverFolder()) {
   gst_bus_set_sync_handler(bus_, syncHandler, this, nullptr);
 }
 
 BusBridge::~BusBridge() {
   gst_bus_set_sync_handler(bus_, nullptr, nullptr, nullptr);
   popAll();
+  forgetTags();
   gst_object_unref(bus_);
 }
 
@@ -79,12 +84,75 @@ void BusBridge::take(GstMessage* message) {
     case GST_MESSAGE_DURATION_CHANGED:
       file([this] { durationChanged_ = true; });
       break;
+    case GST_MESSAGE_TAG:
+      takeTags(message);
+      break;
     case GST_MESSAGE_CLOCK_LOST:
       post(BusEvent::ClockLost, file([] {}));
       break;
     default:
       break;
   }
+}
+
+// Read without the lock: a large picture takes a while to write. A reset
+// meanwhile starts the next file's tags, which these are not.
+void BusBridge::takeTags(GstMessage* message) {
+  GstObject* source = GST_MESSAGE_SRC(message);
+  if (source == nullptr || !GST_IS_ELEMENT(source) ||
+      !GST_OBJECT_FLAG_IS_SET(source, GST_ELEMENT_FLAG_SINK))
+    return;
+  GstTagList* list = nullptr;
+  gst_message_parse_tag(message, &list);
+  if (list == nullptr) return;
+  MediaTags tags;
+  uint64_t generation = 0;
+  {
+    std::lock_guard lock(mutex_);
+    tags = tags_;
+    generation = tagGeneration_;
+  }
+  const std::string before = tags.coverFile;
+  readTags(list, coverFolder_, tags);
+  gst_tag_list_unref(list);
+  bool changed = false;
+  std::string unused;  // a picture that no tags name now
+  uint64_t epoch = 0;
+  {
+    std::lock_guard lock(mutex_);
+    epoch = epoch_;
+    if (tagGeneration_ == generation && !(tags == tags_)) {
+      if (before != tags.coverFile) unused = before;
+      tags_ = std::move(tags);
+      changed = true;
+    } else if (tags.coverFile != before && tags.coverFile != tags_.coverFile) {
+      unused = tags.coverFile;
+    }
+  }
+  if (!unused.empty()) unlink(unused.c_str());
+  if (changed) post(BusEvent::Tags, epoch);
+}
+
+MediaTags BusBridge::tags() const {
+  std::lock_guard lock(mutex_);
+  return tags_;
+}
+
+void BusBridge::seedTags(MediaTags tags) {
+  tags.coverFile.clear();  // only pictures written here are removed here
+  std::lock_guard lock(mutex_);
+  tags_ = std::move(tags);
+}
+
+// A picture the player wrote is removed once no tags name it.
+void BusBridge::forgetTags() {
+  std::string cover;
+  {
+    std::lock_guard lock(mutex_);
+    cover = std::exchange(tags_, MediaTags{}).coverFile;
+    ++tagGeneration_;
+  }
+  if (!cover.empty()) unlink(cover.c_str());
 }
 
 uint64_t BusBridge::file(const std::function<void()>& change) {
@@ -108,6 +176,7 @@ void BusBridge::post(BusEvent event, uint64_t epoch) {
 
 void BusBridge::reset() {
   popAll();
+  forgetTags();
   std::lock_guard lock(mutex_);
   ++epoch_;
   prerolled_ = atEnd_ = failed_ = durationChanged_ = false;

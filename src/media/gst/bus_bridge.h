@@ -11,6 +11,12 @@
 // playing, so work posted for an older epoch is known to be stale there.
 // DeviceOpen and the other waits block on the condition variable here.
 //
+// The tags come from the sinks alone: what reaches a sink belongs to the
+// file that plays (the prepared next file's start, tags and all, waits
+// before the sound sink until it is the open one). Each tag message is read
+// on the thread that posted it, its picture written out there, and the
+// device is told when what it reads has changed.
+//
 // The mutex is never held across a call into GStreamer: a streaming thread
 // may need it while the user-interface thread waits for that thread to stop.
 #pragma once
@@ -31,7 +37,7 @@ typedef struct _GstMessage GstMessage;
 
 namespace media {
 
-enum class BusEvent { RanOut, Failed, ClockLost, HandedOver };
+enum class BusEvent { RanOut, Failed, ClockLost, HandedOver, Tags };
 
 class BusBridge {
  public:
@@ -68,6 +74,10 @@ class BusBridge {
   bool failed() const;  // an error since the last reset
   std::string error() const;
   bool takeDurationChanged();
+  // What the sinks have told of the file's tags since the last reset.
+  MediaTags tags() const;
+  // Tags known before the sinks tell them (the prepared file's, as tried).
+  void seedTags(MediaTags tags);
 
   // Called by the sync handler, on the thread that posted the message.
   void take(GstMessage* message);
@@ -82,6 +92,8 @@ class BusBridge {
   uint64_t file(const std::function<void()>& change);
   void post(BusEvent event, uint64_t epoch);
   void popAll();
+  void takeTags(GstMessage* message);
+  void forgetTags();
 
   GstBus* bus_;
   GstElement* pipeline_;
@@ -97,6 +109,9 @@ class BusBridge {
   bool failed_ = false;
   bool durationChanged_ = false;
   std::string error_;
+  const std::string coverFolder_;
+  MediaTags tags_;
+  uint64_t tagGeneration_ = 0;  // one for each file's tags: a reset starts the next
 };
 
 }  // namespace media

@@ -28,6 +28,9 @@ void GstMediaDevice::onBusEvent(BusEvent event, uint64_t epoch) {
         breakDown();
       }
       break;
+    case BusEvent::Tags:
+      if (auto tags = OnTags) tags();  // a copy: the handler may replace it
+      break;
     case BusEvent::ClockLost:
       // The clock's provider went away: PAUSED and back picks a new one.
       if (file_.mode != ModePlaying || file_.broken ||

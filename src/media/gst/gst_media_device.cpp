@@ -14,6 +14,7 @@
 #include "media/gst/outputs.h"
 #include "media/gst/pipeline.h"
 #include "media/gst/position.h"
+#include "media/gst/tag_reading.h"
 
 namespace media {
 
@@ -108,7 +109,16 @@ void GstMediaDevice::startFile(OpenFile::Stage stage, const std::string& uri, in
   file_.epoch = pipe_->bus().epoch();
   file_.uri = uri;
   file_.length = length;
+  file_.pictureBeside = pictureBeside(FileName);
   pipe_->position().follow();
+}
+
+// A picture in the file itself comes first; one beside it stands in.
+MediaTags GstMediaDevice::DeviceTags() {
+  if (!file_.open()) return {};
+  MediaTags tags = pipe_->bus().tags();
+  if (tags.coverFile.empty()) tags.coverFile = file_.pictureBeside;
+  return tags;
 }
 
 void GstMediaDevice::DeviceOpen() {
@@ -244,6 +254,8 @@ bool GstMediaDevice::adoptPrepared() {
   if (now.found != FileLook::Found::Regular || !(now.identity == prepared.identity)) return false;
   handover.expect();
   pipe_->bus().reset();
+  // Its tags are there with the switch; its picture follows from the sink.
+  pipe_->bus().seedTags(prepared.tags);
   int64_t held = handover.heldLengthNs();
   if (held < 0) held = prepared.lengthNs;
   startFile(OpenFile::Stage::Adopted, uri,

@@ -53,6 +53,7 @@ class GstMediaDevice final : public MediaDevice {
   Mode DeviceMode() override;
   bool DeviceFailed() override { return file_.open() && file_.broken; }
   void DevicePrepare(const std::string& fileName) override;
+  MediaTags DeviceTags() override;
 
  private:
   // Everything the device knows of one file, started and reset as a whole.
@@ -72,9 +73,10 @@ class GstMediaDevice final : public MediaDevice {
     uint64_t epoch = 0;  // bus work from before it belongs to an older file
     std::string uri;
     int32_t length = 0;
-    int32_t lastPosition = 0;  // served when a query cannot answer
-    bool parkedAtEnd = false;  // sought to the length: reads the length until played
-    bool broken = false;       // failed while open: stopped, refuses to play
+    int32_t lastPosition = 0;   // served when a query cannot answer
+    bool parkedAtEnd = false;   // sought to the length: reads the length until played
+    bool broken = false;        // failed while open: stopped, refuses to play
+    std::string pictureBeside;  // cover.jpg or folder.jpg in the file's folder
 
     bool open() const { return stage == Stage::Open || stage == Stage::Adopted; }
   };

@@ -7,6 +7,8 @@
 #include <thread>
 #include <utility>
 
+#include "media/gst/tag_reading.h"
+
 namespace media {
 
 namespace {
@@ -20,9 +22,9 @@ std::string uriOf(const std::string& fileName) {
 }
 
 // The length in nanoseconds (-1: unknown) of a file of sound alone that
-// prerolls; nothing for any other.
+// prerolls, and its tags; nothing for any other.
 std::optional<int64_t> discoveredSoundLength(const std::string& uri,
-                                             std::chrono::milliseconds bound) {
+                                             std::chrono::milliseconds bound, MediaTags& tags) {
   GstDiscoverer* discoverer =
       gst_discoverer_new(static_cast<GstClockTime>(bound.count()) * GST_MSECOND, nullptr);
   if (discoverer == nullptr) return std::nullopt;
@@ -34,6 +36,7 @@ std::optional<int64_t> discoveredSoundLength(const std::string& uri,
     GstClockTime duration = gst_discoverer_info_get_duration(info);
     if (sound != nullptr && pictures == nullptr)
       length = GST_CLOCK_TIME_IS_VALID(duration) ? static_cast<int64_t>(duration) : -1;
+    if (const GstTagList* found = gst_discoverer_info_get_tags(info)) readTags(found, "", tags);
     gst_discoverer_stream_info_list_free(sound);
     gst_discoverer_stream_info_list_free(pictures);
   }
@@ -50,11 +53,12 @@ PreparedFile tryFile(const std::string& fileName, std::chrono::milliseconds boun
   if (before.found != FileLook::Found::Regular) return {};
   std::string uri = uriOf(fileName);
   if (uri.empty()) return {};
-  std::optional<int64_t> length = discoveredSoundLength(uri, bound);
+  MediaTags tags;
+  std::optional<int64_t> length = discoveredSoundLength(uri, bound, tags);
   if (!length) return {};
   FileLook after = lookAtFileHere(fileName);
   if (after.found != FileLook::Found::Regular || !(after.identity == before.identity)) return {};
-  return {fileName, uri, before.identity, *length};
+  return {fileName, uri, before.identity, *length, std::move(tags)};
 }
 
 }  // namespace

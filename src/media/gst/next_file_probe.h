@@ -18,6 +18,8 @@
 #include <mutex>
 #include <string>
 
+#include "media/media_tags.h"
+
 #include "media/gst/file_check.h"
 
 namespace media {
@@ -28,6 +30,9 @@ struct PreparedFile {
   std::string uri;
   FileIdentity identity;  // as it was while tried
   int64_t lengthNs = -1;  // as the discoverer found it; -1 when unknown
+  // Its tags as the discoverer read them, its picture left for the sink to
+  // tell (a file never played leaves none behind).
+  MediaTags tags;
 };
 
 class NextFileProbe {

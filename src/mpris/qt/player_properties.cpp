@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <utility>
 
-#include "mpris/media_type_list.h"
+#include "head/media_files.h"
 
 namespace mpris::qt {
 namespace {
@@ -12,6 +12,32 @@ namespace {
 QString text(const std::string& bytes) {
   // Bytes that are not UTF-8 read with replacement characters, as the window shows them.
   return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QStringList texts(const std::vector<std::string>& values) {
+  QStringList list;
+  for (const std::string& value : values) list << text(value);
+  return list;
+}
+
+// Only what the file tells goes into the map: a client shows a missing key
+// as unknown, an empty one as empty.
+void addTags(const media::MediaTags& tags, QVariantMap& map) {
+  const std::pair<const char*, const std::string*> single[] = {{"xesam:album", &tags.album},
+                                                               {"xesam:contentCreated", &tags.date},
+                                                               {"mpris:artUrl", &tags.coverFile}};
+  for (const auto& [key, value] : single) {
+    if (!value->empty()) map[key] = text(*value);
+  }
+  const std::pair<const char*, const std::vector<std::string>*> lists[] = {
+      {"xesam:artist", &tags.artists},
+      {"xesam:albumArtist", &tags.albumArtists},
+      {"xesam:genre", &tags.genres}};
+  for (const auto& [key, values] : lists) {
+    if (!values->empty()) map[key] = texts(*values);
+  }
+  if (tags.trackNumber > 0) map["xesam:trackNumber"] = tags.trackNumber;
+  if (tags.discNumber > 0) map["xesam:discNumber"] = tags.discNumber;
 }
 
 QVariantMap metadata(const std::optional<Track>& track) {
@@ -25,12 +51,13 @@ QVariantMap metadata(const std::optional<Track>& track) {
   map["xesam:title"] = text(track->title);
   map["xesam:url"] = text(track->url);
   map["mpris:length"] = static_cast<qlonglong>(track->lengthMicroseconds);
+  addTags(track->tags, map);
   return map;
 }
 
 QStringList mediaTypes() {
   QStringList types;
-  for (const char* type : kMediaTypes) types << QString::fromLatin1(type);
+  for (const std::string& type : media_files::mediaTypes()) types << QString::fromStdString(type);
   return types;
 }
 

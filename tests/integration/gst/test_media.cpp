@@ -126,6 +126,14 @@ std::string folder() {
   return mediaFolder->path;
 }
 
+std::string encoded(const std::string& name, const std::string& description) {
+  return made(name, description);
+}
+
+std::string sineSource(int tenths) {
+  return sine(tenths);
+}
+
 std::string wav() {
   return made("a.wav", sine(5) + " ! wavenc ! filesink name=out");
 }

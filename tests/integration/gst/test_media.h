@@ -25,6 +25,11 @@ std::string cutMp3();   // a 1.2 s constant-rate MP3 cut after half its bytes: p
 // by which a decoder trims the sound back to the WAV's `samples`.
 std::string lameMp3(const std::string& wav, const std::string& name, int samples);
 
+// A file made once by a gst-launch description whose "out" element is a filesink.
+std::string encoded(const std::string& name, const std::string& description);
+// A sine of this many tenths of a second, as a description's source.
+std::string sineSource(int tenths);
+
 // A file with exactly these bytes; random ones come from a fixed seed.
 std::string bytesFile(const std::string& name, const std::string& bytes);
 std::string randomBytes(std::size_t size);

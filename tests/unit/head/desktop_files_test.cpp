@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 std::vector<std::string> entriesOf(const PathList& list) {
   std::vector<std::string> out;
   for (size_t i = 0; i < list.size(); ++i) out.emplace_back(list[i]);
@@ -19,18 +21,29 @@ std::vector<std::string> entriesOf(const PathList& list) {
 }
 
 // A folder of media, playlists and other files:
-//   a b.mp3  music/{z.wav, sub/b.MP2, cover.jpg, notes.txt, a.mp3}  list.lst  notes.txt
+//   a b.mp3  music/{z.wav, sub/b.MP2, c.flac, cover.jpg, notes.txt, a.mp3}  list.lst  notes.txt
+//   text.mp3 (text named as sound)  track (FLAC with no extension)  lies.ogg (FLAC)
 //   music/loop -> music (a link back up)
+// Each media file holds the first bytes of its kind.
 class DesktopFilesTest : public HeadTest {
  public:
   void SetUp() override {
     HeadTest::SetUp();
     writeFile(folder + "/cur.lst", "/old/one.mp3\n/old/two.mp3\n");
     std::filesystem::create_directories(folder + "/music/sub");
-    for (const char* name : {"/a b.mp3", "/notes.txt", "/music/z.wav", "/music/sub/b.MP2",
-                             "/music/cover.jpg", "/music/notes.txt", "/music/a.mp3"}) {
-      writeFile(folder + name, "x");
-    }
+    const std::pair<const char*, std::string> files[] = {
+        {"/a b.mp3", "ID3\x04"},
+        {"/notes.txt", "x"},
+        {"/music/z.wav", "RIFF\x24\0\0\0WAVEfmt "s},
+        {"/music/sub/b.MP2", "\xFF\xFD\x90\x64"},
+        {"/music/c.flac", "fLaC"},
+        {"/music/cover.jpg", "\xFF\xD8\xFF\xE0"},
+        {"/music/notes.txt", "x"},
+        {"/music/a.mp3", "ID3\x04"},
+        {"/text.mp3", "not sound"},
+        {"/track", "fLaC"},
+        {"/lies.ogg", "fLaC"}};
+    for (const auto& [name, bytes] : files) writeFile(folder + name, bytes);
     std::filesystem::create_directory_symlink(folder + "/music", folder + "/music/loop");
     writeFile(folder + "/list.lst", "/p/first.wav\r\nrelative.mp3\r\n");
   }
@@ -57,13 +70,18 @@ TEST_F(DesktopFilesTest, EachKindOfItemAddsWhatItHoldsOrIsRefusedWithAReason) {
       {"localhost uri", {"FILE://localhost@/a%20b.mp3"}, {"@/a b.mp3"}, {}},
       {"folder: media only, by name, subfolders in place, no link followed",
        {"@/music"},
-       {"@/music/a.mp3", "@/music/sub/b.MP2", "@/music/z.wav"},
+       {"@/music/a.mp3", "@/music/c.flac", "@/music/sub/b.MP2", "@/music/z.wav"},
        {}},
       {"playlist: its entries, relative ones from its folder",
        {"@/list.lst"},
        {"/p/first.wav", "@/relative.mp3"},
        {}},
       {"not media", {"@/notes.txt"}, {}, {": not a media file or a playlist"}},
+      {"a name that lies",
+       {"@/text.mp3", "@/lies.ogg"},
+       {"@/lies.ogg"},
+       {": not a media file or a playlist"}},
+      {"no extension, media inside", {"@/track"}, {"@/track"}, {}},
       {"missing", {"@/gone.mp3"}, {}, {": no such file"}},
       {"other scheme", {"http://example.org/a.mp3"}, {}, {": not a local file"}},
       {"remote file uri", {"file://elsewhere/a.mp3"}, {}, {": not a file URI the player reads"}},
@@ -112,7 +130,7 @@ TEST_F(DesktopFilesTest, AddedAtTheEndOrBeforeALineAndTheFirstPlaysOnlyWhenAsked
 
   // Before line 1, which is selected and playing: both keep naming their entry.
   engine().PlayIndex(1);
-  head->openDesktopFiles({folder + "/a b.mp3", folder + "/music/a.mp3"}, false, 1);
+  EXPECT_TRUE(head->openDesktopFiles({folder + "/a b.mp3", folder + "/music/a.mp3"}, false, 1));
   EXPECT_EQ(entries(),
             (std::vector<std::string>{"/old/one.mp3", folder + "/a b.mp3", folder + "/music/a.mp3",
                                       "/old/two.mp3", folder + "/music/z.wav"}));
@@ -130,7 +148,7 @@ TEST_F(DesktopFilesTest, AddedAtTheEndOrBeforeALineAndTheFirstPlaysOnlyWhenAsked
 
 TEST_F(DesktopFilesTest, NothingToAddChangesNothing) {
   create();
-  head->openDesktopFiles({folder + "/notes.txt", "http://h/a.mp3"}, true, 0);
+  EXPECT_FALSE(head->openDesktopFiles({folder + "/notes.txt", "http://h/a.mp3"}, true, 0));
   EXPECT_EQ(entries(), (std::vector<std::string>{"/old/one.mp3", "/old/two.mp3"}));
   EXPECT_TRUE(device.commands().empty());
   EXPECT_TRUE(platform.boxes.empty());
@@ -149,13 +167,27 @@ TEST_F(DesktopFilesTest, TheTitleNamesTheOpenEntryWhilePlayingOrPausedOnly) {
   EXPECT_EQ(head->caption, "two.mp3 - Orvane");
   // The name alone, whole: dots and dashes in it or in its folders stay.
   EXPECT_EQ(windowTitleFor("/m/Live - 1999.d/01 - Intro.mp3"), "01 - Intro.mp3 - Orvane");
+  media::MediaTags tags;
+  tags.title = "Song";
+  EXPECT_EQ(windowTitleFor("/m/a.mp3", tags), "a.mp3 - Orvane") << "a title without an artist";
+  tags.artists = {"Band", "Guest"};
+  EXPECT_EQ(windowTitleFor("/m/a.mp3", tags), "Band - Song - Orvane");
+  tags.title.clear();
+  EXPECT_EQ(windowTitleFor("/m/a.mp3", tags), "a.mp3 - Orvane") << "an artist without a title";
+  EXPECT_EQ(windowTitleFor("", tags), "Orvane");
 }
 
-TEST(MediaFiles, TheAddFiltersTypesInEitherCaseAndThePlaylistTypes) {
-  for (const char* name : {"a.mp3", "B.WAV", "c.Mp2", "d.avi", "track01.cda", "/x/.y/e.mp3"})
+TEST(MediaFiles, TheListedExtensionsInEitherCaseAndThePlaylistTypes) {
+  for (const char* name : {"a.mp3", "B.WAV",  "c.Mp2",  "d.avi", "/x/.y/e.mp3", "f.FLAC", "g.ogg",
+                           "h.oga", "i.opus", "j.m4a",  "k.aac", "l.wma",       "m.aiff", "n.aif",
+                           "o.wv",  "p.mka",  "q.webm", "r.mp4", "s.m4v",       "t.mpga"})
     EXPECT_TRUE(media_files::isMedia(name)) << name;
-  for (const char* name : {"a.mp4", "mp3", "a.mp3.txt", "a.lst", "a.m3u8"})
+  for (const char* name :
+       {"mp3", "a.mp3.txt", "a.lst", "a.m3u8", "a.cda", "cover.jpg", "a.xmp3", "a.", "/x.mp3/file"})
     EXPECT_FALSE(media_files::isMedia(name)) << name;
+  // The Add dialog keeps its own filter, CD tracks included.
+  EXPECT_EQ(media_files::kAddFilter,
+            "Поддерживаемые типы медиафайлов|*.mp3;*.mp2;*.wav;*.avi;*.cda");
   for (const char* name : {"a.lst", "b.M3U", "c.m3u8", "d.pls", "e.XSPF"})
     EXPECT_TRUE(media_files::isPlaylist(name)) << name;
   EXPECT_FALSE(media_files::isPlaylist("a.m3u8.bak"));

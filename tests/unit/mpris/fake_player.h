@@ -15,6 +15,7 @@ class FakePlayer : public head::Player {
   int32_t count = 0, index = 0;
   std::string file;  // empty: nothing open
   uint64_t serial = 0;
+  media::MediaTags tags;  // what the open file says of itself
   int32_t length = 0, position = 0;
   std::vector<std::string> commands;
 
@@ -26,6 +27,7 @@ class FakePlayer : public head::Player {
   int32_t entryCount() const override { return count; }
   int32_t currentIndex() const override { return index; }
   std::string openFile() const override { return file; }
+  media::MediaTags openTags() const override { return tags; }
   uint64_t openSerial() const override { return serial; }
   int32_t lengthMs() const override { return length; }
   int32_t positionMs() const override { return position; }

@@ -35,6 +35,22 @@ class Controls : public ::testing::Test {
   mpris::MediaControls controls{player};
 };
 
+TEST_F(Controls, TheFilesTitleTagNamesTheTrackAndItsPictureIsAFileUri) {
+  player.tags.title = "Song";
+  player.tags.artists = {"Band"};
+  player.tags.coverFile = "/cache/orvane/cover 1.jpg";
+  mpris::PlayerState s = controls.state();
+  ASSERT_TRUE(s.track);
+  EXPECT_EQ(s.track->title, "Song");
+  EXPECT_EQ(s.track->tags.artists, std::vector<std::string>{"Band"});
+  EXPECT_EQ(s.track->tags.coverFile, "file:///cache/orvane/cover%201.jpg");
+  mpris::PlayerState before = s;
+  player.tags.album = "Record";
+  EXPECT_NE(controls.state(), before) << "a tag that arrives changes the state once";
+  player.file.clear();
+  EXPECT_FALSE(controls.state().track);
+}
+
 TEST_F(Controls, TheStateNamesThePlayersReadings) {
   mpris::PlayerState s = controls.state();
   EXPECT_EQ(s.playbackStatus, "Playing");
