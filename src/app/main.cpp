@@ -173,6 +173,7 @@ int main(int argc, char** argv) {
 
   Tinstruction instruction(platform);
   THeadForm head(platform, mplayer, waveOut, instruction, executable);
+  head.readPlaylistsWith(forms::qt::postToUiThread);
   head.aboutText = [&executable] { return aboutText(executable); };
   platform.setMainForm(head);
   forms::qt::FormWindow& window = platform.windowFor(head);
