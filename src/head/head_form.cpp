@@ -1,5 +1,6 @@
 #include "head/head_form.h"
 
+#include "advplayer/file_lock.h"
 #include "head/head_geometry.h"
 
 namespace {
