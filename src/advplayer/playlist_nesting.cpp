@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "advplayer/playlist_kinds.h"
@@ -14,7 +15,8 @@ namespace {
 using FileId = std::pair<dev_t, ino_t>;
 
 struct Expansion {
-  std::set<FileId> seen;  // every playlist file met, the first one included
+  std::set<FileId> seen;                // every playlist file met, the first one included
+  std::unordered_set<std::string> met;  // the names met, so a name listed again costs no look
   Refusals refusals;
 };
 
@@ -28,6 +30,7 @@ bool namesAnyPlaylist(const PathList& entries) {
 void expandInto(const PathList& entries, int depth, Expansion& expansion, PathList& out);
 
 void expandEntry(const std::string& entry, int depth, Expansion& expansion, PathList& out) {
+  if (!expansion.met.insert(entry).second) return;  // expanded, or refused, once already
   struct stat st;
   if (::stat(entry.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     return expansion.refusals.add(entry, "the playlist cannot be read");

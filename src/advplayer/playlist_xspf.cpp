@@ -15,6 +15,9 @@
 namespace {
 
 constexpr char kSeparator = '|';  // between a namespace and a local name
+// XSPF nests four deep; its extensions may add some. A file nested far
+// deeper is no playlist (a million unclosed elements, say).
+constexpr size_t kDeepest = 256;
 constexpr std::string_view kXspf = "http://xspf.org/ns/0/";
 constexpr std::string_view kXmlBase = "http://www.w3.org/XML/1998/namespace|base";
 
@@ -63,7 +66,7 @@ class XspfReader {
       fine = XML_Parse(parser_.get(), text.data(), static_cast<int>(now), last) == XML_STATUS_OK;
       text.remove_prefix(now);
     } while (fine && !text.empty());
-    if (!fine && !entityDeclared_) {
+    if (!fine && !stopped_) {
       refusals_.add(
           "the XML from line " + std::to_string(XML_GetCurrentLineNumber(parser_.get())) + " on",
           XML_ErrorString(XML_GetErrorCode(parser_.get())));
@@ -90,7 +93,7 @@ class XspfReader {
                                   const XML_Char*, const XML_Char*, const XML_Char*,
                                   const XML_Char*) {
     auto* reader = static_cast<XspfReader*>(self);
-    reader->entityDeclared_ = true;
+    reader->stopped_ = true;
     reader->refusals_.add("the playlist", "declares XML entities");
     XML_StopParser(reader->parser_.get(), XML_FALSE);
   }
@@ -109,6 +112,12 @@ class XspfReader {
   }
 
   void start(const ElementName& name, const XML_Char** attributes) {
+    if (places_.size() >= kDeepest) {
+      refusals_.add("the playlist", "its XML is nested too deep");
+      stopped_ = true;
+      XML_StopParser(parser_.get(), XML_FALSE);
+      return;
+    }
     places_.push_back(placeOf(name));
     if (places_.back() == Place::Track) {
       trackHasEntry_ = false;
@@ -125,6 +134,7 @@ class XspfReader {
   }
 
   void end() {
+    if (places_.empty()) return;  // past the depth the reading stopped at
     if (places_.back() == Place::Location) takeLocation();
     if (places_.back() == Place::Track && !trackHasEntry_ && !trackRefusal_.empty()) {
       refusals_.add(trackRefusal_, trackWhy_);
@@ -160,7 +170,7 @@ class XspfReader {
   bool trackHasEntry_ = false;
   std::string trackRefusal_;
   const char* trackWhy_ = "";
-  bool entityDeclared_ = false;
+  bool stopped_ = false;  // by the reader itself, which said why
   bool bareRoot_ = false;
   PathList entries_;
 };
