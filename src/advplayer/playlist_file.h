@@ -22,6 +22,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "advplayer/file_stamp.h"
 #include "advplayer/path_list.h"
@@ -41,11 +42,21 @@ inline bool leftBytesUnread(PlaylistRead read) {
 
 struct PlaylistFile {
   PlaylistRead read;
-  PathList paths;   // the entries read; none unless Whole or CutAtZero
-  FileStamp stamp;  // the file that was read, when one was opened
+  PathList paths;                      // the entries read; none unless Whole or CutAtZero
+  FileStamp stamp;                     // the file that was read, when one was opened
+  std::vector<std::string> refused{};  // the entries left out, a line each (playlist_refusals.h)
 };
 
-PlaylistFile readPlaylistFile(const std::string& path);
+// Whether an entry that names a playlist file (by its extension) stays an
+// entry, as in cur.lst, or is replaced by that playlist's entries where it
+// stands, as the files a user loads, drops or hands over are: to a depth of
+// kNestingDepth, each playlist file at most once, so that a playlist that
+// lists itself adds nothing of itself.
+enum class NestedPlaylists { Kept, Expanded };
+inline constexpr int kNestingDepth = 8;
+
+PlaylistFile readPlaylistFile(const std::string& path,
+                              NestedPlaylists nested = NestedPlaylists::Kept);
 
 // What a load learnt of the file, besides its entries.
 struct LoadedPlaylist {

@@ -13,7 +13,9 @@
 #include "advplayer/playlist_format.h"
 #include "advplayer/playlist_journal.h"
 #include "advplayer/playlist_kinds.h"
+#include "advplayer/playlist_nesting.h"
 #include "advplayer/playlist_utf16.h"
+#include "advplayer/playlist_xspf.h"
 
 namespace {
 
@@ -51,30 +53,35 @@ bool readRest(int fd, std::string& text, size_t expected) {
 struct Entries {
   PlaylistRead read;
   PathList paths;
+  PlaylistKind kind = PlaylistKind::Lst;
 };
 
-Entries entriesOfText(const std::string& path, std::string_view text, bool endedAtZero) {
+Entries entriesOfText(const std::string& path, std::string_view text, bool endedAtZero,
+                      bool decodedUtf16, Refusals& refusals) {
   text.remove_prefix(utf8BomLength(text));
   PlaylistRead read = endedAtZero ? PlaylistRead::CutAtZero : PlaylistRead::Whole;
   PlaylistKind kind = playlistKindOf(path, text);
-  if (kind == PlaylistKind::Xspf) return {read, xspfEntries(text)};
-  return {read, linesToEntries(kind, parsePlaylistText(text, lineRewriteFor(kind)))};
+  if (kind == PlaylistKind::Xspf) return {read, xspfEntries(text, decodedUtf16, refusals), kind};
+  PathList lines = parsePlaylistText(text, lineRewriteFor(kind, refusals));
+  return {read, linesToEntries(kind, std::move(lines), refusals), kind};
 }
 
 // A UTF-16 file, or an XSPF one, is read whole and then cut into entries.
-Entries readWhole(int fd, const std::string& path, std::string text, size_t size) {
+Entries readWhole(int fd, const std::string& path, std::string text, size_t size,
+                  Refusals& refusals) {
   if (!readRest(fd, text, size)) return {PlaylistRead::Failed, {}};
   if (startsAsUtf16(text)) {
     DecodedText decoded = utf8FromUtf16(text);
-    return entriesOfText(path, decoded.utf8, decoded.endedAtZero);
+    return entriesOfText(path, decoded.utf8, decoded.endedAtZero, true, refusals);
   }
   size_t zero = text.find('\0');
-  return entriesOfText(path, std::string_view(text).substr(0, zero), zero != std::string::npos);
+  return entriesOfText(path, std::string_view(text).substr(0, zero), zero != std::string::npos,
+                       false, refusals);
 }
 
 // The common case, a playlist of lines in one byte a character, goes straight
 // from the pieces read into the list's storage.
-Entries readEntries(int fd, const std::string& path, size_t size) {
+Entries readEntries(int fd, const std::string& path, size_t size, Refusals& refusals) {
   std::unique_ptr<char[]> piece(new char[kPiece]);
   ssize_t got = readSome(fd, piece.get(), kPiece);
   if (got < 0) return {PlaylistRead::Failed, {}};
@@ -82,9 +89,9 @@ Entries readEntries(int fd, const std::string& path, size_t size) {
   size_t bom = utf8BomLength(first);
   PlaylistKind kind = playlistKindOf(path, first.substr(bom));
   if (startsAsUtf16(first) || kind == PlaylistKind::Xspf) {
-    return readWhole(fd, path, std::string(first), size);
+    return readWhole(fd, path, std::string(first), size, refusals);
   }
-  PlaylistTextReader reader(size, lineRewriteFor(kind));
+  PlaylistTextReader reader(size, lineRewriteFor(kind, refusals));
   PlaylistRead read = PlaylistRead::Whole;
   if (!reader.feed(first.substr(bom))) {
     read = PlaylistRead::CutAtZero;
@@ -92,12 +99,12 @@ Entries readEntries(int fd, const std::string& path, size_t size) {
     read = feedPieces(fd, piece.get(), reader);
   }
   if (read == PlaylistRead::Failed) return {read, {}};
-  return {read, linesToEntries(kind, reader.finish())};
+  return {read, linesToEntries(kind, reader.finish(), refusals), kind};
 }
 
 }  // namespace
 
-PlaylistFile readPlaylistFile(const std::string& path) {
+PlaylistFile readOneFile(const std::string& path) {
   // A save in place that was cut short is finished first, so what is read is whole.
   FileDescriptor journal = finishInterruptedRewrite(resolveLinks(path));
   // O_NONBLOCK: opening a pipe by mistake must not hang the program.
@@ -114,12 +121,20 @@ PlaylistFile readPlaylistFile(const std::string& path) {
   // A journal that could not be finished holds the whole new text: read that instead.
   int from = journal.valid() ? journal.get() : fd.get();
   try {
-    Entries entries = readEntries(from, path, static_cast<size_t>(st.st_size));
+    Refusals refusals;
+    Entries entries = readEntries(from, path, static_cast<size_t>(st.st_size), refusals);
     if (entries.read == PlaylistRead::Failed) return {entries.read, {}, FileStamp::of(st)};
-    PathList paths = resolvedAgainst(std::move(entries.paths), absoluteFolderOf(path));
-    return {entries.read, std::move(paths), FileStamp::of(st)};
+    PathList paths =
+        resolvedAgainst(std::move(entries.paths), absoluteFolderOf(path), entries.kind);
+    return {entries.read, std::move(paths), FileStamp::of(st), refusals.lines()};
   } catch (const std::bad_alloc&) {
     return {
         PlaylistRead::Failed, {}, FileStamp::of(st)};  // a file too large for the memory there is
   }
+}
+
+PlaylistFile readPlaylistFile(const std::string& path, NestedPlaylists nested) {
+  PlaylistFile file = readOneFile(path);
+  if (nested == NestedPlaylists::Expanded && file.stamp.exists) expandNestedPlaylists(file);
+  return file;
 }

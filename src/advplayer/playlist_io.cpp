@@ -1,16 +1,19 @@
 #include <algorithm>
+#include <cstdio>
 
 #include "advplayer/orvane.h"
 #include "advplayer/playlist_file.h"
 
 LoadedPlaylist Orvane::LoadPlaylist(const std::string& path) {
-  return TakePlaylist(readPlaylistFile(path));
+  return TakePlaylist(readPlaylistFile(path, NestedPlaylists::Expanded));
 }
 
 LoadedPlaylist Orvane::TakePlaylist(PlaylistFile file) {
   if (file.read == PlaylistRead::Missing || file.read == PlaylistRead::Failed) {
     platform_.errorBox("Error reading playlist");
   }
+  for (const std::string& line : file.refused)
+    std::fprintf(stderr, "orvane: skipped %s\n", line.c_str());
   if (file.read == PlaylistRead::CutAtZero) readInPart_.push_back(file.stamp);
   AddFiles(std::move(file.paths));
   return {file.read, file.stamp};

@@ -1,14 +1,11 @@
 #include "advplayer/playlist_kinds.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "advplayer/playlist_entry.h"
-#include "advplayer/playlist_utf16.h"
 
 namespace {
 
@@ -32,31 +29,50 @@ std::string_view withoutLeadingBlanks(std::string_view text) {
   return first == std::string_view::npos ? std::string_view() : text.substr(first);
 }
 
-size_t m3uFileName(std::string_view line, char* out) {
-  if (line.empty() || line[0] == '#') return kRefused;
-  return playlistEntryFileName(line, false, out);
+std::string_view trimmedOfBlanks(std::string_view text) {
+  size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// "FileN=value": N, and the value's file name at `out`.
-size_t plsFileName(std::string_view line, char* out, unsigned long& number) {
+// A value's file name at `out`, or kRefused with the reason kept.
+size_t fileNameOf(std::string_view value, char* out, Refusals& refusals) {
+  const char* why = nullptr;
+  size_t length = playlistEntryFileName(value, false, out, &why);
+  if (length == kRefused) refusals.add(value, why);
+  return length;
+}
+
+size_t m3uFileName(std::string_view line, char* out, Refusals& refusals) {
+  line = trimmedOfBlanks(line);
+  if (line.empty() || line[0] == '#') return kRefused;
+  return fileNameOf(line, out, refusals);
+}
+
+// "FileN=value", blanks allowed around each part: N, and the value's file
+// name at `out`.
+size_t plsFileName(std::string_view line, char* out, unsigned long& number, Refusals& refusals) {
+  line = trimmedOfBlanks(line);
   if (!startsWithIgnoringCase(line, "file")) return kRefused;
   size_t equals = line.find('=');
-  if (equals == std::string_view::npos || equals == 4) return kRefused;
+  if (equals == std::string_view::npos) return kRefused;
+  std::string_view digits = trimmedOfBlanks(line.substr(4, equals - 4));
+  if (digits.empty()) return kRefused;
   number = 0;
-  for (size_t i = 4; i < equals; ++i) {
-    if (line[i] < '0' || line[i] > '9') return kRefused;
-    number = number * 10 + static_cast<unsigned long>(line[i] - '0');
+  for (char c : digits) {
+    if (c < '0' || c > '9') return kRefused;
+    number = number * 10 + static_cast<unsigned long>(c - '0');
   }
-  std::string_view value = line.substr(equals + 1);
-  return value.empty() ? kRefused : playlistEntryFileName(value, false, out);
+  std::string_view value = trimmedOfBlanks(line.substr(equals + 1));
+  return value.empty() ? kRefused : fileNameOf(value, out, refusals);
 }
 
 // PLS numbers its entries; a file that lists them out of order is put in order.
-PathList plsEntries(PathList lines) {
+PathList plsEntries(PathList lines, Refusals& refusals) {
   std::vector<unsigned long> numbers;
   lines.rewriteEach([&](std::string_view line, char* out) {
     unsigned long number = 0;
-    size_t length = plsFileName(line, out, number);
+    size_t length = plsFileName(line, out, number, refusals);
     if (length != kRefused) numbers.push_back(number);
     return length;
   });
@@ -71,33 +87,15 @@ PathList plsEntries(PathList lines) {
   return sorted;
 }
 
-// The text with XML's character references and the five named ones decoded.
-std::string xmlText(std::string_view text) {
-  std::string decoded;
-  for (size_t i = 0; i < text.size(); ++i) {
-    size_t semicolon = text[i] == '&' ? text.find(';', i) : std::string_view::npos;
-    if (semicolon == std::string_view::npos) {
-      decoded += text[i];
-      continue;
-    }
-    std::string_view name = text.substr(i + 1, semicolon - i - 1);
-    static const std::pair<std::string_view, char> kNamed[] = {
-        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
-    auto named = std::find_if(std::begin(kNamed), std::end(kNamed),
-                              [&](const auto& entity) { return entity.first == name; });
-    if (named != std::end(kNamed)) {
-      decoded += named->second;
-    } else if (name.size() > 1 && name[0] == '#') {
-      bool hex = name[1] == 'x' || name[1] == 'X';
-      uint32_t code = static_cast<uint32_t>(
-          std::strtoul(std::string(name.substr(hex ? 2 : 1)).c_str(), nullptr, hex ? 16 : 10));
-      appendUtf8(decoded, code);
-    } else {
-      decoded.append(text.substr(i, semicolon - i + 1));
-    }
-    i = semicolon;
-  }
-  return decoded;
+// A .lst line that is a relative POSIX path, the one kind of line the
+// reading changes: every other names something as it stands.
+bool relativeListLine(std::string_view line) {
+  if (line.empty() || line[0] == '/' || line[0] == '#' || line[0] == '\\') return false;
+  return uriSchemeLength(line) == 0 && windowsRootOf(line) == WindowsRoot::None;
+}
+
+bool relativeFileName(std::string_view name) {
+  return !name.empty() && name[0] != '/';
 }
 
 }  // namespace
@@ -121,36 +119,30 @@ PlaylistKind playlistKindOf(std::string_view path, std::string_view start) {
   return PlaylistKind::Lst;
 }
 
-PathList::Rewrite lineRewriteFor(PlaylistKind kind) {
-  return kind == PlaylistKind::M3u ? PathList::Rewrite(m3uFileName) : nullptr;
+bool namesPlaylistFile(std::string_view name) {
+  for (std::string_view extension : {".lst", ".m3u", ".m3u8", ".pls", ".xspf"}) {
+    if (endsWithIgnoringCase(name, extension)) return true;
+  }
+  return false;
 }
 
-PathList linesToEntries(PlaylistKind kind, PathList lines) {
-  if (kind == PlaylistKind::Pls) return plsEntries(std::move(lines));
+PathList::Rewrite lineRewriteFor(PlaylistKind kind, Refusals& refusals) {
+  if (kind != PlaylistKind::M3u) return nullptr;
+  return [&refusals](std::string_view line, char* out) { return m3uFileName(line, out, refusals); };
+}
+
+PathList linesToEntries(PlaylistKind kind, PathList lines, Refusals& refusals) {
+  if (kind == PlaylistKind::Pls) return plsEntries(std::move(lines), refusals);
   return lines;
 }
 
-PathList xspfEntries(std::string_view text) {
-  PathList entries;
-  const std::string_view open = "<location>", close = "</location>";
-  for (size_t at = text.find(open); at != std::string_view::npos; at = text.find(open, at)) {
-    at += open.size();
-    size_t end = text.find(close, at);
-    if (end == std::string_view::npos) break;
-    std::string location = xmlText(withoutLeadingBlanks(text.substr(at, end - at)));
-    while (!location.empty() &&
-           std::string_view(" \t\r\n").find(location.back()) != std::string_view::npos) {
-      location.pop_back();
-    }
-    size_t length = playlistEntryFileName(location, true, location.data());
-    if (length != kRefused && length != 0) entries.push_back({location.data(), length});
-    at = end + close.size();
+PathList resolvedAgainst(PathList entries, const std::string& folder, PlaylistKind kind) {
+  const bool ownList = kind == PlaylistKind::Lst;
+  auto relative = ownList ? relativeListLine : relativeFileName;
+  if (!ownList) {
+    // Absolute names are normalised where they stand; relative ones below, once joined.
+    entries.rewriteEach(lexicallyNormal);
   }
-  return entries;
-}
-
-PathList resolvedAgainst(PathList entries, const std::string& folder) {
-  auto relative = [](std::string_view entry) { return !entry.empty() && entry[0] != '/'; };
   size_t first = 0;
   while (first < entries.size() && !relative(entries[first])) ++first;
   if (first == entries.size()) return entries;  // the usual case: nothing to copy
@@ -163,8 +155,8 @@ PathList resolvedAgainst(PathList entries, const std::string& folder) {
       resolved.push_back(entry);
       continue;
     }
-    if (entry.substr(0, 2) == "./") entry.remove_prefix(2);
     joined.assign(folder).append("/").append(entry);
+    joined.resize(lexicallyNormal(joined, joined.data()));
     resolved.push_back(joined);
   }
   return resolved;

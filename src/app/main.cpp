@@ -179,6 +179,7 @@ int main(int argc, char** argv) {
 
   Tinstruction instruction(platform);
   THeadForm head(platform, mplayer, waveOut, instruction, std::move(autosaveStart));
+  head.readPlaylistsWith(forms::qt::postToUiThread);
   head.aboutText = [&executable] { return aboutText(executable); };
   platform.setMainForm(head);
   forms::qt::FormWindow& window = platform.windowFor(head);
@@ -198,16 +199,18 @@ int main(int argc, char** argv) {
   // A start given files of which none could be added ends with status 1 (the
   // terminal has said why), so a script or launcher can tell.
   bool noneAdded = false;
-  forms::qt::afterFirstPaint(
-      window, [&mplayer, &waveOut, &head, &noneAdded, files = givenFiles(argc, argv)] {
-        waveOut.start();
-        mplayer.start();
-        // The icon's sizes go to the X server as one large property: after the
-        // picture has gone out, not in the same burst.
-        QTimer::singleShot(0, app::setWindowIconOnce);
-        if (!files.empty())
-          forms::dispatch([&] { noneAdded = !head.openDesktopFiles(files, true); });
+  forms::qt::afterFirstPaint(window, [&mplayer, &waveOut, &head, &noneAdded,
+                                      files = givenFiles(argc, argv)] {
+    waveOut.start();
+    mplayer.start();
+    // The icon's sizes go to the X server as one large property: after the
+    // picture has gone out, not in the same burst.
+    QTimer::singleShot(0, app::setWindowIconOnce);
+    if (!files.empty())
+      forms::dispatch([&] {
+        head.openDesktopFiles(files, true, -1, [&noneAdded](bool added) { noneAdded = !added; });
       });
+  });
   mpris::qt::MprisService mediaControls(head.player(), platform,
                                         window);  // joins the bus off this thread
   int result = QApplication::exec();

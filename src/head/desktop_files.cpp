@@ -3,12 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <string_view>
 
-#include "advplayer/caseless.h"
 #include "advplayer/file_uri.h"
+#include "advplayer/playlist_entry.h"
 #include "advplayer/playlist_file.h"
 #include "head/media_contents.h"
 #include "head/media_files.h"
@@ -16,19 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// "scheme:" as URIs begin. A name such as "a:b.mp3" could be a file in the
-// working folder, so only "file:" or a scheme followed by "//" counts.
-bool looksLikeUri(std::string_view item) {
-  size_t colon = item.find(':');
-  if (colon == 0 || colon == std::string_view::npos) return false;
-  if (!std::isalpha(static_cast<unsigned char>(item[0]))) return false;
-  for (size_t i = 1; i < colon; ++i) {
-    unsigned char c = static_cast<unsigned char>(item[i]);
-    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
-  }
-  return caseless::equal(item.substr(0, colon), "file") || item.substr(colon + 1, 2) == "//";
-}
 
 bool readable(const fs::path& path) {
   return access(path.c_str(), R_OK) == 0;
@@ -49,27 +35,36 @@ void addFolder(const fs::path& folder, PathList& entries) {
     if (child.is_directory(error) && !child.is_symlink(error)) {
       addFolder(child.path(), entries);
     } else if (child.is_regular_file(error) && media_files::isMedia(child.path().native()) &&
-               readable(child.path())) {
+               readable(child.path()) && !holdsLineBreakOrZero(child.path().native())) {
       entries.push_back(child.path().native());
     }
   }
 }
 
-// The file an item names, or "" with `why` set.
+// The file an item names, or "" with `why` set. "." and ".." are taken out
+// by the name alone, as a playlist's entries are.
 std::string pathOfItem(const std::string& item, std::string& why) {
-  if (!looksLikeUri(item)) {
+  if (uriSchemeLength(item) == 0) {
     if (item.empty()) why = "no file named";
+    if (holdsLineBreakOrZero(item)) why = "a name a playlist line cannot hold";
+    if (!why.empty()) return {};
     std::error_code error;
-    return item.empty() ? std::string() : fs::absolute(item, error).native();
+    std::string path = fs::absolute(item, error).native();
+    path.resize(lexicallyNormal(path, path.data()));
+    return path;
   }
   UriPath uri = pathFromFileUri(item);
-  if (uri.problem == UriPath::None) return uri.path;
+  if (uri.problem == UriPath::None) {
+    uri.path.resize(lexicallyNormal(uri.path, uri.path.data()));
+    return uri.path;
+  }
   why = uri.problem == UriPath::NotAFile ? "not a local file" : "not a file URI the player reads";
   return {};
 }
 
 // Adds what a file or folder holds; returns why it adds nothing, or "".
-std::string addPath(const std::string& path, PathList& entries) {
+std::string addPath(const std::string& path, DesktopFiles& files) {
+  PathList& entries = files.entries;
   std::error_code error;
   fs::file_status status = fs::status(path, error);
   if (!fs::exists(status)) return "no such file";
@@ -79,10 +74,11 @@ std::string addPath(const std::string& path, PathList& entries) {
   }
   if (!fs::is_regular_file(status) || !readable(path)) return "not a readable file";
   if (media_files::isPlaylist(path)) {
-    PlaylistFile playlist = readPlaylistFile(path);
+    PlaylistFile playlist = readPlaylistFile(path, NestedPlaylists::Expanded);
     if (playlist.read == PlaylistRead::Missing || playlist.read == PlaylistRead::Failed)
       return "the playlist cannot be read";
-    entries.append(playlist.paths);
+    for (const std::string& line : playlist.refused) files.refused.push_back(path + ": " + line);
+    entries.append(std::move(playlist.paths));
     return {};
   }
   // The first bytes decide, whatever the name says.
@@ -94,7 +90,7 @@ std::string addPath(const std::string& path, PathList& entries) {
 void addItem(const std::string& item, DesktopFiles& files) {
   std::string why;
   std::string path = pathOfItem(item, why);
-  if (!path.empty()) why = addPath(path, files.entries);
+  if (!path.empty()) why = addPath(path, files);
   if (!why.empty()) files.refused.push_back(item + ": " + why);
 }
 

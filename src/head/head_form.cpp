@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "advplayer/file_lock.h"
 #include "head/head_geometry.h"
 
 namespace {
@@ -109,7 +110,11 @@ THeadForm::THeadForm(forms::Platform& platform, media::MediaDevice& device,
   postimer.OnTimer = [this] { postimerTimer(); };
   postimer.due = [this] { return postimerDue(); };
   waveOut_.OnVolumeChange = [this] { volumeChanged(); };
-  OnClose = [this] { FormClose(); };
+  // A close during a read takes it if it ends within a lock's wait.
+  OnClose = [this] {
+    listReads_.finishWithin(kLockPatience);
+    FormClose();
+  };
 }
 
 THeadForm::~THeadForm() {

@@ -23,7 +23,9 @@
 #include "forms/popup_menu.h"
 #include "forms/timer.h"
 #include "head/autosave_read.h"
+#include "head/desktop_files.h"
 #include "head/head_player.h"
+#include "head/list_reads.h"
 #include "head/observed_device.h"
 #include "head/panel_placement.h"
 #include "instr/instruction.h"
@@ -165,8 +167,13 @@ class THeadForm : public forms::Form {
   // Files the desktop hands over (paths or file:// URIs: media files,
   // folders, playlists), added at the end or before entry `insertBefore`;
   // with `play`, the first of them plays. What cannot be added is told on
-  // standard error. Returns whether anything was added.
-  bool openDesktopFiles(const std::vector<std::string>& items, bool play, int insertBefore = -1);
+  // standard error.
+  // The items are read off the window's thread where `readPlaylistsWith`
+  // gave a way back to it (head/list_reads.h), and join the list in turn;
+  // `done` then hears whether anything was added.
+  void openDesktopFiles(const std::vector<std::string>& items, bool play, int insertBefore = -1,
+                        std::function<void(bool added)> done = {});
+  void readPlaylistsWith(head::ListReads::Post post) { listReads_.setPost(std::move(post)); }
   // As the seek bar does it: seek, then play on.
   void seekPlaying(int32_t position);
   // As the slider does it: the level on both channels.
@@ -190,6 +197,7 @@ class THeadForm : public forms::Form {
   void endSeekDrag();
   void endVolumeDrag();
   void showOpenFileInCaption();
+  bool insertDesktopFiles(DesktopFiles files, bool play, int insertBefore, bool quiet);
 
   forms::Platform& platform_;
   volume::WaveOut& waveOut_;
@@ -200,6 +208,7 @@ class THeadForm : public forms::Form {
   FileStamp autosaveAsRead_;         // cur.lst as the start found it, to see another's save
 
   std::future<autosave::StartRead> autosaveRead_;  // begun at construction, taken by FormCreate
+  head::ListReads listReads_;  // Load's and the desktop's playlists, read off this thread
 
   int32_t shownVolumeLevel_ = -1;
   bool volumeAnswers_ = false;         // the last reading of the volume device succeeded

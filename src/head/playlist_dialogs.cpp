@@ -1,3 +1,7 @@
+#include <cstdio>
+
+#include "advplayer/playlist_entry.h"
+#include "advplayer/playlist_file.h"
 #include "head/head_form.h"
 #include "head/media_files.h"
 
@@ -6,7 +10,18 @@ void THeadForm::additemsExecute() {
   Open.filter = media_files::kAddFilter;
   Open.multiSelect = true;
   if (!platform_.execute(Open)) return;
-  Engine->AddFiles(Open.files);
+  // A name a saved list could not hold as one line is left out.
+  std::vector<std::string> files;
+  for (const std::string& file : Open.files) {
+    if (holdsLineBreakOrZero(file)) {
+      std::fprintf(stderr, "orvane: skipped a file whose name holds a line break\n");
+    } else {
+      files.push_back(file);
+    }
+  }
+  listReads_.then([this, files = std::move(files)] {
+    if (Engine) Engine->AddFiles(files);
+  });
 }
 
 void THeadForm::loadlistExecute() {
@@ -14,8 +29,14 @@ void THeadForm::loadlistExecute() {
   Open.multiSelect = false;
   Open.filter = "Playlist|*.lst;*.m3u;*.m3u8;*.pls;*.xspf";
   if (!platform_.execute(Open)) return;
-  Engine->ClearPlaylist();
-  Engine->LoadPlaylist(Open.fileName);
+  // The list is cleared when the read ends, so a close meanwhile keeps it.
+  listReads_.start<PlaylistFile>(
+      [path = Open.fileName] { return readPlaylistFile(path, NestedPlaylists::Expanded); },
+      [this](PlaylistFile file) {
+        if (!Engine) return;
+        Engine->ClearPlaylist();
+        Engine->TakePlaylist(std::move(file));
+      });
 }
 
 void THeadForm::savelistExecute() {

@@ -5,7 +5,7 @@
 ORVANE_BUILD_PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-x gstreamer1.0-pulseaudio
-  libpulse-dev libjpeg62-turbo-dev libfontconfig-dev fonts-liberation"
+  libpulse-dev libjpeg62-turbo-dev libexpat1-dev libfontconfig-dev fonts-liberation"
 ORVANE_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev gstreamer1.0-tools pulseaudio
   pulseaudio-utils xvfb xdotool x11-utils x11-xserver-utils imagemagick python3 procps
   desktop-file-utils appstream dbus-daemon dbus-bin playerctl openbox xfwm4 weston qt6-wayland

@@ -46,6 +46,7 @@ class DesktopFilesTest : public HeadTest {
     for (const auto& [name, bytes] : files) writeFile(folder + name, bytes);
     std::filesystem::create_directory_symlink(folder + "/music", folder + "/music/loop");
     writeFile(folder + "/list.lst", "/p/first.wav\r\nrelative.mp3\r\n");
+    writeFile(folder + "/outer.m3u", "list.lst\nouter.m3u\n  a b.mp3\nC:\\x.mp3\n");
   }
   std::vector<std::string> entries() { return entriesOf(engine().Paths()); }
 };
@@ -85,6 +86,19 @@ TEST_F(DesktopFilesTest, EachKindOfItemAddsWhatItHoldsOrIsRefusedWithAReason) {
       {"missing", {"@/gone.mp3"}, {}, {": no such file"}},
       {"other scheme", {"http://example.org/a.mp3"}, {}, {": not a local file"}},
       {"remote file uri", {"file://elsewhere/a.mp3"}, {}, {": not a file URI the player reads"}},
+      {"a name holding a line break", {"@/a\nb.mp3"}, {}, {": a name a playlist line cannot hold"}},
+      {"a URI escaping a line break",
+       {"file://@/a%0Ab.mp3", "file://@/a%0d.mp3"},
+       {},
+       {": not a file URI the player reads", ": not a file URI the player reads"}},
+      {"dots taken out by the name",
+       {"@/music/sub/../z.wav", "file://@/music/./a.mp3"},
+       {"@/music/z.wav", "@/music/a.mp3"},
+       {}},
+      {"a playlist in a playlist expanded, one listing itself adds nothing of itself",
+       {"@/outer.m3u"},
+       {"/p/first.wav", "@/relative.mp3", "@/a b.mp3"},
+       {"outer.m3u: C:\\x.mp3: a Windows drive"}},
       {"order kept, refusals between",
        {"@/gone.wav", "@/music/z.wav", "sftp://h/x.mp3", "@/a b.mp3"},
        {"@/music/z.wav", "@/a b.mp3"},
