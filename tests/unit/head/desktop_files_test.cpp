@@ -144,7 +144,10 @@ TEST_F(DesktopFilesTest, AddedAtTheEndOrBeforeALineAndTheFirstPlaysOnlyWhenAsked
 
   // Before line 1, which is selected and playing: both keep naming their entry.
   engine().PlayIndex(1);
-  EXPECT_TRUE(head->openDesktopFiles({folder + "/a b.mp3", folder + "/music/a.mp3"}, false, 1));
+  bool added = false;
+  head->openDesktopFiles({folder + "/a b.mp3", folder + "/music/a.mp3"}, false, 1,
+                         [&added](bool any) { added = any; });
+  EXPECT_TRUE(added);
   EXPECT_EQ(entries(),
             (std::vector<std::string>{"/old/one.mp3", folder + "/a b.mp3", folder + "/music/a.mp3",
                                       "/old/two.mp3", folder + "/music/z.wav"}));
@@ -162,7 +165,13 @@ TEST_F(DesktopFilesTest, AddedAtTheEndOrBeforeALineAndTheFirstPlaysOnlyWhenAsked
 
 TEST_F(DesktopFilesTest, NothingToAddChangesNothing) {
   create();
-  EXPECT_FALSE(head->openDesktopFiles({folder + "/notes.txt", "http://h/a.mp3"}, true, 0));
+  bool told = false, added = true;
+  head->openDesktopFiles({folder + "/notes.txt", "http://h/a.mp3"}, true, 0, [&](bool any) {
+    told = true;
+    added = any;
+  });
+  EXPECT_TRUE(told);
+  EXPECT_FALSE(added);
   EXPECT_EQ(entries(), (std::vector<std::string>{"/old/one.mp3", "/old/two.mp3"}));
   EXPECT_TRUE(device.commands().empty());
   EXPECT_TRUE(platform.boxes.empty());
