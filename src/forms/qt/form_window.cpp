@@ -126,7 +126,7 @@ void FormWindow::resizeEvent(QResizeEvent* event) {
 void FormWindow::controlChanged(Control& control) {
   accessible_.controlChanged(control);
   if (control.kind() == Control::Kind::ListBox) {
-    if (ListBoxView* view = listView(static_cast<ListBox&>(control))) view->syncGeometry();
+    if (ListBoxView* view = viewFor(static_cast<ListBox&>(control))) view->syncGeometry();
     makeViewsInSight();
     return;
   }
@@ -137,15 +137,15 @@ void FormWindow::controlChanged(Control& control) {
 }
 
 void FormWindow::linesReset(ListBox& list) {
-  if (ListBoxView* view = listView(list)) view->linesReset();
+  if (ListBoxView* view = viewFor(list)) view->linesReset();
 }
 
 void FormWindow::lineRemoved(ListBox& list, int index) {
-  if (ListBoxView* view = listView(list)) view->lineRemoved(index);
+  if (ListBoxView* view = viewFor(list)) view->lineRemoved(index);
 }
 
 void FormWindow::selectionChanged(ListBox& list) {
-  if (ListBoxView* view = listView(list)) view->showSelection();
+  if (ListBoxView* view = viewFor(list)) view->showSelection();
 }
 
 void FormWindow::closed() {

@@ -96,6 +96,7 @@ class FormWindow : public QWidget, public FormHost {
   void paintControl(QPainter& painter, const Control& control);
   void paintPicture(QPainter& painter, QPoint topLeft, const std::string& name);
   void updateCursor(const QPoint& client);
+  ListBoxView* viewFor(const ListBox& list) const { return listView(list); }
   void makeViewsInSight();
 
   Form& form_;
