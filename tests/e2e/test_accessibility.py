@@ -201,9 +201,12 @@ class AccessibilityTest(PlayerTest):
         # table is an object of the tree, found by where it lies.
         reader.act(name="Play List")
         wait_for(lambda: player.height() == 567, what="the panel shown")
-        frame = wait_for(lambda: (lambda f: f if len(f["children"]) == 23 else None)(
-            frame_of(reader.tree())), what="the list in the tree")
-        listed = frame["children"][17]
+        wait_for(lambda: reader.find(role="list", name="Playlist"), what="the list in the tree")
+        frame = frame_of(reader.tree())
+        self.assertEqual([seen(c) for c in frame["children"]],
+                         HEADER + [("list", "Playlist", ["SetFocus"])] + PANEL,
+                         "the list is read after the seek bar, before the panel's buttons")
+        listed = frame["children"][len(HEADER)]
         self.assertEqual(seen(listed), ("list", "Playlist", ["SetFocus"]))
         self.assertEqual([seen(item) for item in listed["children"]],
                          [("list item", "1. first.wav", ["Activate", "Select"])])
@@ -304,8 +307,8 @@ class AccessibilityTest(PlayerTest):
 
         # A menu opens under its button; its item runs as a click on it does.
         reader.act(name="Options")
-        menu = wait_for(lambda: reader.find(name="Options", role="push button", depth=2)["children"],
-                        what="the options menu")
+        options = lambda: reader.find(name="Options", role="push button", depth=2)
+        menu = wait_for(lambda: options()["children"], what="the options menu")
         self.assertEqual(menu[0]["role"], "popup menu")
         self.assertEqual([c["name"] for c in menu[0]["children"] if c["role"] == "menu item"],
                          ["Play", "Pause", "Stop", "Next", "Previous", "Repeat One",
@@ -313,8 +316,7 @@ class AccessibilityTest(PlayerTest):
         reader.act(role="menu item", name="Repeat One")
         wait_for(lambda: showing(reader.find(role="status bar", name="Repeat One")),
                  what="Repeat One on from the menu")
-        self.assertEqual(reader.find(name="Options", role="push button")["children"], [],
-                         "the menu closed")
+        self.assertEqual(options()["children"], [], "the menu closed")
 
         # The instruction window, modal: the main window's buttons wait.
         reader.act(name="About")
