@@ -13,8 +13,8 @@ import sys
 import time
 import unittest
 
-from harness import (ZONES, PlayerTest, ask_for_full_leak_stacks, geometry, make_wav,
-                     media_folder, run, sink_volume, wait_for)
+from harness import (ZONES, PlayerTest, ask_for_full_leak_stacks, make_wav, media_folder, run,
+                     sink_volume, wait_for)
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
                                 "lib"))
