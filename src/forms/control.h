@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "forms/accessible.h"
 #include "forms/geometry.h"
 
 namespace forms {
@@ -41,7 +42,8 @@ class Control {
   void setVisible(bool visible);
 
   Cursor cursor = Cursor::Hand;
-  std::string hint;  // tooltip text; empty for none
+  std::string hint;       // tooltip text; empty for none
+  Accessible accessible;  // what an assistive technology is told of it
 
   // Mouse handlers get X and Y relative to the control's current left and top.
   MouseHandler OnMouseDown;

@@ -1,6 +1,7 @@
 #include "forms/form.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "forms/dispatch.h"
 #include "forms/list_box.h"
@@ -95,8 +96,26 @@ void Form::mouseUp(MouseButton button, int x, int y) {
     clicked = clickPending_ == target && target->bounds().contains(x, y);
     clickPending_ = nullptr;
   }
-  if (clicked && target->OnClick) dispatch(Control::Handler(target->OnClick));
+  if (clicked) runClick(*target);
   deliver(target->OnMouseUp, button, x - target->left(), y - target->top());
+}
+
+void Form::runClick(Control& control) {
+  if (!control.OnClick) return;
+  Control* outer = std::exchange(clicking_, &control);
+  dispatch(Control::Handler(control.OnClick));
+  clicking_ = outer;
+}
+
+bool Form::reachable(const Control& control) const {
+  return control.visible() && control.top() < height() && control.left() < width() &&
+         control.top() + control.height() > 0 && control.left() + control.width() > 0;
+}
+
+bool Form::click(Control& control) {
+  if (!available(control)) return false;
+  runClick(control);
+  return true;
 }
 
 void Form::cancelCapture() {

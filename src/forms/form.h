@@ -32,6 +32,11 @@ class Form {
   const std::string& name() const { return name_; }
   std::string caption;  // the window's title
   void setCaption(std::string text);
+  // What an assistive technology calls the window; the caption when empty.
+  std::string accessibleName;
+  // The order an assistive technology reads the controls in (rows, top to
+  // bottom); drawing order when empty.
+  std::vector<Control*> readingOrder;
 
   const Rect& bounds() const { return bounds_; }
   int left() const { return bounds_.left; }
@@ -63,6 +68,22 @@ class Form {
   void cancelCapture();
   Control* captured() const { return captured_; }
 
+  // Whether the mouse could reach the control: shown, and inside the window.
+  bool reachable(const Control& control) const;
+  // Whether a press on the control could be made now: reachable, and no
+  // other control holds the mouse capture (a drag of it is under way).
+  bool available(const Control& control) const {
+    return reachable(control) && (!captured_ || captured_ == &control);
+  }
+  // A click that comes from elsewhere than the mouse (an assistive technology
+  // presses the control): the control's click handler runs as a left press
+  // and release on it run it, through the dispatch point. Nothing runs for a
+  // control that is not available. False when nothing ran.
+  bool click(Control& control);
+  // The control whose click handler is running (the menu or box it opened is
+  // showing), or nullptr.
+  Control* clicking() const { return clicking_; }
+
   void minimize();
   // From a left press's handler: asks the window system to move the window
   // with the pointer until the button is released (the press's capture then
@@ -82,6 +103,7 @@ class Form {
   friend class Control;
   void add(Control& control) { controls_.push_back(&control); }
   void geometryChanged();
+  void runClick(Control& control);
 
   std::string name_;
   Rect bounds_;
@@ -89,6 +111,7 @@ class Form {
   FormHost* host_ = nullptr;
   Control* captured_ = nullptr;
   Control* clickPending_ = nullptr;
+  Control* clicking_ = nullptr;
   bool closing_ = false;
   int modalResult_ = 0;
 };

@@ -107,6 +107,7 @@ THeadForm::THeadForm(forms::Platform& platform, media::MediaDevice& device,
   defineCommands();
   defineMenus();
   wireZones();
+  describeForAssistiveTechnology();
   postimer.OnTimer = [this] { postimerTimer(); };
   postimer.due = [this] { return postimerDue(); };
   waveOut_.OnVolumeChange = [this] { volumeChanged(); };

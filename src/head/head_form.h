@@ -186,6 +186,9 @@ class THeadForm : public forms::Form {
   uint64_t openSerial() const { return engineDevice_.opens(); }
 
  private:
+  void describeForAssistiveTechnology();
+  forms::SliderValue seekValue();
+  void seekToSeconds(double seconds);
   void defineCommands();
   void defineMenus();
   void wireZones();

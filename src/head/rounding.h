@@ -8,6 +8,7 @@
 // of 15 and a press at 84 seeks to 7; in double precision it would be 8).
 #pragma once
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -46,9 +47,24 @@ inline int32_t positionForKnob(int32_t length, int32_t trackLeft, int32_t trackW
                    (knobLeft - trackLeft));
 }
 
+// Seek bar: the press on the track whose seek comes nearest a position (in
+// milliseconds, as an assistive technology sets the bar's value), from 0 to
+// the track's last pixel.
+inline int32_t trackPressForPosition(int32_t length, Extended position, int32_t trackWidth) {
+  if (length <= 0) return 0;
+  return std::clamp(roundEven(position / (static_cast<Extended>(length) / 168)), 0, trackWidth - 1);
+}
+
 // Volume slider: the level a press at offset x of the track writes.
 inline int32_t levelForTrackPress(int32_t trackWidth, int32_t x) {
   return roundEven(static_cast<Extended>(256) / trackWidth * x);
+}
+
+// Volume slider: the press on the track whose level comes nearest a level,
+// from 0 to the track's last pixel.
+inline int32_t trackPressForLevel(int32_t trackWidth, Extended level) {
+  return std::clamp(roundEven(level / (static_cast<Extended>(256) / trackWidth)), 0,
+                    trackWidth - 1);
 }
 
 // Volume slider: the level a knob place writes.

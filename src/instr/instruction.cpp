@@ -12,6 +12,11 @@ Tinstruction::Tinstruction(forms::Platform& platform)
       closebut(*this, geometry::closebut.name, geometry::closebut.rect),
       platform_(platform) {
   caption = "instruction";
+  accessibleName = "Instruction";  // as the about menu's item names it
+  helpbut.accessible.role = forms::AccessibleRole::Button;
+  helpbut.accessible.name = "Help";
+  closebut.accessible.role = forms::AccessibleRole::Button;
+  closebut.accessible.name = "Close";
   helpbut.hint = "Open Help Window";
   helpbut.OnClick = [this] { helpbutClick(); };
   closebut.hint = "Close Window";

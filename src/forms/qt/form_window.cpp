@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include "forms/list_box.h"
+#include "forms/qt/accessible_form.h"
 #include "forms/qt/colors.h"
 #include "forms/qt/list_view.h"
 #include "forms/qt/mouse_button.h"
@@ -52,7 +53,9 @@ FormWindow::FormWindow(Form& form, ImageStore& images)
       form_(form),
       images_(images),
       doubleClicks_(QGuiApplication::styleHints()->mouseDoubleClickInterval(), 2),
-      placesReported_(windowSystemReportsPlaces()) {
+      placesReported_(windowSystemReportsPlaces()),
+      accessible_(*this) {
+  installAccessibility();
   setWindowTitle(toQString(form.caption));
   setMouseTracking(true);
   setFocusPolicy(Qt::NoFocus);
@@ -81,7 +84,12 @@ void FormWindow::moveEvent(QMoveEvent* event) {
   if (client != QPoint(form_.left(), form_.top())) form_.movedTo(client.x(), client.y());
 }
 
-ListBoxView* FormWindow::viewFor(ListBox& list) {
+void FormWindow::geometryChanged() {
+  syncGeometry();
+  accessible_.reachChanged();
+}
+
+ListBoxView* FormWindow::listView(const ListBox& list) const {
   auto found = views_.find(&list);
   return found == views_.end() ? nullptr : found->second;
 }
@@ -98,6 +106,10 @@ void FormWindow::makeViewsInSight() {
     auto* view = new ListBoxView(*list, this);
     views_[list] = view;
     view->showSelection();
+    if (accessibilityActive()) {
+      QAccessibleEvent made(view, QAccessible::ObjectCreated);
+      QAccessible::updateAccessibility(&made);
+    }
   }
 }
 
@@ -112,6 +124,7 @@ void FormWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void FormWindow::controlChanged(Control& control) {
+  accessible_.controlChanged(control);
   if (control.kind() == Control::Kind::ListBox) {
     if (ListBoxView* view = viewFor(static_cast<ListBox&>(control))) view->syncGeometry();
     makeViewsInSight();

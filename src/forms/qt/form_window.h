@@ -30,6 +30,7 @@
 
 #include "forms/double_click.h"
 #include "forms/form.h"
+#include "forms/qt/accessible_control.h"
 #include "forms/qt/image_store.h"
 
 namespace forms::qt {
@@ -51,9 +52,15 @@ class FormWindow : public QWidget, public FormHost {
 
   // Runs a nested loop until the form's modal result is set.
   int runModal();
+  bool runsModal() const { return !modalLoop_.isNull(); }
+
+  // What assistive technologies see of the form's controls.
+  AccessibleControls& accessibleControls() { return accessible_; }
+  // The view of a list box, once it is made.
+  ListBoxView* listView(const ListBox& list) const;
 
   // FormHost
-  void geometryChanged() override { syncGeometry(); }
+  void geometryChanged() override;
   void controlChanged(Control& control) override;
   void linesReset(ListBox& list) override;
   void lineRemoved(ListBox& list, int index) override;
@@ -89,7 +96,7 @@ class FormWindow : public QWidget, public FormHost {
   void paintControl(QPainter& painter, const Control& control);
   void paintPicture(QPainter& painter, QPoint topLeft, const std::string& name);
   void updateCursor(const QPoint& client);
-  ListBoxView* viewFor(ListBox& list);
+  ListBoxView* viewFor(const ListBox& list) const { return listView(list); }
   void makeViewsInSight();
 
   Form& form_;
@@ -102,6 +109,7 @@ class FormWindow : public QWidget, public FormHost {
   QPointer<QEventLoop> modalLoop_;
   const bool placesReported_;       // the window system tells and takes window places
   bool systemMoveStarted_ = false;  // by the press being delivered
+  AccessibleControls accessible_;
 };
 
 }  // namespace forms::qt

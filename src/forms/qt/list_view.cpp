@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 
 #include "forms/dispatch.h"
+#include "forms/qt/accessible_control.h"
+#include "forms/qt/accessible_list.h"
 #include "forms/qt/colors.h"
 
 namespace forms::qt {
@@ -85,7 +87,14 @@ bool ListBoxView::eventFilter(QObject* watched, QEvent* event) {
   return QListView::eventFilter(watched, event);
 }
 
+// The accessible items stand for rows by number: once rows go, they go too.
+void ListBoxView::dropAccessibleLines() {
+  if (auto* list = dynamic_cast<ListAccessible*>(QAccessible::queryAccessibleInterface(this)))
+    list->dropItems();
+}
+
 void ListBoxView::linesReset() {
+  if (accessibilityActive()) dropAccessibleLines();
   showing_ = true;
   model_.reset();
   scrollToTop();
@@ -93,6 +102,7 @@ void ListBoxView::linesReset() {
 }
 
 void ListBoxView::lineRemoved(int row) {
+  if (accessibilityActive()) dropAccessibleLines();
   showing_ = true;
   model_.removeRow(row);
   showing_ = false;
@@ -109,6 +119,14 @@ void ListBoxView::showSelection() {
     scrollTo(index, QAbstractItemView::EnsureVisible);
   }
   showing_ = false;
+}
+
+bool ListBoxView::chooseLine(int row) {
+  const QModelIndex index = model_.index(row);
+  if (!index.isValid()) return false;
+  selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  scrollTo(index, QAbstractItemView::EnsureVisible);
+  return true;
 }
 
 void ListBoxView::userSelected() {

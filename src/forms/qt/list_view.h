@@ -31,10 +31,14 @@ class ListBoxView : public QListView {
  public:
   ListBoxView(ListBox& box, QWidget* parent);
 
+  ListBox& box() const { return box_; }
   void linesReset();
   void lineRemoved(int row);
   void showSelection();
   void syncGeometry();
+  // Selects a line as the user's click on it does; false for a line the
+  // view does not hold.
+  bool chooseLine(int row);
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -42,6 +46,7 @@ class ListBoxView : public QListView {
 
  private:
   void userSelected();
+  void dropAccessibleLines();
 
   ListBox& box_;
   ListBoxModel model_;

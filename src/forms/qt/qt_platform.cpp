@@ -207,7 +207,15 @@ void QtPlatform::popup(const PopupMenu& menu, int screenX, int screenY) {
       action->setChecked(item->checked());
       items[action] = item;
     }
+    // An assistive technology's Press triggers an item without closing the
+    // menu: the menu closes then, and the item counts as chosen.
+    QAction* triggered = nullptr;
+    QObject::connect(&shown, &QMenu::triggered, &shown, [&](QAction* action) {
+      triggered = action;
+      shown.close();
+    });
     QAction* picked = shown.exec(QPoint(screenX, screenY));
+    if (!picked) picked = triggered;
     if (picked) chosen = items[picked];
   }
   if (chosen) PopupMenu::choose(*chosen);  // after the menu has closed

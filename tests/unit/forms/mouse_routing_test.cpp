@@ -145,6 +145,40 @@ TEST_F(Routing, AnErrorInAMouseHandlerIsReportedAndTheGestureGoesOn) {
   EXPECT_EQ(log, (Log{"lower move 140,80", "lower up L 10,10"})) << "the press still captured";
 }
 
+// A click from an assistive technology runs the click handler alone, through the
+// dispatch point, and only where the mouse could click: a control shown inside the
+// window, while no other control holds the capture.
+TEST_F(Routing, AClickFromElsewhereRunsTheClickHandlerWhereTheMouseCouldClick) {
+  std::vector<std::string> reports;
+  auto previous = forms::setErrorReport([&](const std::string& m) { reports.push_back(m); });
+  forms::Control* during = nullptr;
+  lower.OnClick = [&] {
+    during = form.clicking();
+    throw std::runtime_error("Cannot open file");
+  };
+  EXPECT_TRUE(form.click(lower));
+  EXPECT_EQ(during, &lower) << "the running click is known while it runs";
+  EXPECT_EQ(form.clicking(), nullptr);
+  EXPECT_EQ(reports, (std::vector<std::string>{"Cannot open file"}));
+  EXPECT_TRUE(log.empty()) << "no press nor release reaches the control";
+
+  form.mouseDown(MouseButton::Left, 45, 45);  // the upper zone holds the capture
+  EXPECT_FALSE(form.click(lower));
+  EXPECT_TRUE(form.click(upper)) << "the captured control itself may be clicked";
+  form.mouseUp(MouseButton::Left, 150, 90);
+  EXPECT_EQ(log, (Log{"upper down L 5,5", "upper click", "upper up L 110,50"}));
+
+  forms::Zone below{form, "below", {10, 100, 50, 20}};  // under the window's bottom edge
+  below.OnClick = [&] { log.push_back("below click"); };
+  upper.setVisible(false);
+  EXPECT_FALSE(form.click(below));
+  EXPECT_FALSE(form.click(upper));
+  form.setHeight(150);
+  EXPECT_TRUE(form.click(below));
+  forms::setErrorReport(previous);
+  EXPECT_EQ(log.back(), "below click");
+}
+
 TEST(DoubleClickDetector, SecondNearbyPressInTimeIsDoubleAndTheThirdStartsOver) {
   forms::DoubleClickDetector d(400, 2);
   EXPECT_FALSE(d.press(MouseButton::Left, 10, 10, 1000));
