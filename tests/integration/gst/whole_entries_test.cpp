@@ -19,8 +19,8 @@ namespace {
 using namespace sound;
 
 // LAME's tag gives the encoder's delay; the decoder adds its own, which
-// decoders count one sample apart: GStreamer 1.26's mpg123 (Debian 13) starts
-// an entry a sample later than FFmpeg's decoder (Debian 12) does.
+// decoders count one sample apart, so an MP3 entry may start a sample late:
+// GStreamer 1.26's mpg123 (Debian 13) always does, Debian 12 now and then.
 constexpr size_t kMp3StartSlack = 1;
 
 struct Case {
