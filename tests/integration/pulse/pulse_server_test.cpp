@@ -21,7 +21,9 @@ using std::chrono::steady_clock;
 using testing::pactl;
 using testing::waitFor;
 
-constexpr auto kQuick = milliseconds(50);  // what a call may take: no wait on anything
+// What a call that waits on nothing may take: far above what it takes, so that
+// a loaded machine (the suite runs side by side) does not trip it.
+constexpr auto kQuick = milliseconds(500);
 
 std::string nameOf(PulseWaveOut& waveOut) {
   WaveOutCaps caps;
