@@ -13,9 +13,11 @@ import tempfile
 import unittest
 import urllib.parse
 
+import signal
 import time
 
 from harness import PlayerTest, ask_for_full_leak_stacks, make_wav, run, screenshot, wait_for
+from stalling_mount import StallingMount
 
 NAMES = ["a song.wav", "#1 hit.wav", "Песня номер два.wav", "odd/with space.wav"]
 
@@ -153,6 +155,44 @@ class OtherPlayersPlaylistsTest(PlayerTest):
         run("xdotool", "key", "Return")
         run("xdotool", "keyup", "Return", check=False)
 
+
+class HeldReadTest(PlayerTest):
+    """A playlist given on the command line whose reads do not come back (its
+    mount has stopped answering): the window goes on answering, and SIGTERM
+    closes the window within a lock's wait, keeping the list it had."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.mount = StallingMount()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.mount.close()
+        super().tearDownClass()
+
+    def tearDown(self):
+        self.mount.answer()  # a stalled call holds its thread until then
+        super().tearDown()
+
+    def test_the_window_answers_and_sigterm_closes_during_the_read(self):
+        held = os.path.join(self.mount.path, "held.m3u")
+        with open(os.path.join(self.mount.backing, "held.m3u"), "wb") as f:
+            f.write(b"#EXTM3U\n/m/never.wav\n")
+        self.mount.stall("read held.m3u")
+        player = self.start(cur_lst=b"/old/kept.wav\r\n", args=["--new-instance", held])
+        player.wait_main()
+        player.click("plsh")
+        wait_for(lambda: player.height() == 567, what="the panel open during the read")
+        # The close replaces cur.lst (a new file) and takes the window down while
+        # the read still hangs; the process itself ends once the mount answers.
+        before = os.stat(player.cur_lst_path).st_ino
+        player.process.send_signal(signal.SIGTERM)
+        wait_for(lambda: os.stat(player.cur_lst_path).st_ino != before and not player.windows(),
+                 timeout=10, what="the close served during the read")
+        self.mount.answer()
+        self.assertEqual(player.wait_exit(timeout=20), 0, player.output())
+        self.assertEqual(player.read_cur_lst(), b"/old/kept.wav\r\n")
 
 if __name__ == "__main__":
     unittest.main()
