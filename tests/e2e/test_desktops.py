@@ -4,18 +4,21 @@ through its X11 back end, so that xdotool drives its pointer). ORVANE_DESK
 names the desk ("", "openbox", "xfwm4" or "weston"); each run starts its own
 X server and desk. A Wayland window cannot be asked where it is, so every
 window here is found the same way on every desk: by what changed on the
-screen."""
+screen. A window's kin (which window a box belongs to, a window's title and
+app id) is read from the X server on X11 and from the player's own protocol
+log (WAYLAND_DEBUG) on Wayland."""
 
 import os
+import re
 import shutil
 import subprocess
 import tempfile
 import time
 import unittest
 
-from harness import (PlayerTest, Player, PrivateXServer, WindowManager, Xfwm4, ZONES,
-                     ask_for_full_leak_stacks, geometry, is_main_title, make_wav, media_folder,
-                     menu_rows, run, screenshot, wait_for)
+from harness import (ARTIFACTS, MAIN_TITLE, PlayerTest, Player, PrivateXServer, WindowManager,
+                     Xfwm4, ZONES, ask_for_full_leak_stacks, geometry, is_main_title, make_wav,
+                     media_folder, menu_rows, run, screenshot, wait_for, window_name)
 
 DESK = os.environ.get("ORVANE_DESK", "")
 SCREEN = (1200, 760)  # the part of the screen that is looked at (weston's output)
@@ -26,6 +29,9 @@ EXPANDED = (340, 567)
 INSTRUCTION = (571, 287)
 INSTRUCTION_CLOSE = (452 + 27, 264 + 8)
 STATUS = (88, 88, 89, 17)
+PICTURE = (176, 144)  # the test video's size
+ADD_TITLE = "Добавить файлы в плейлист"
+ADD_ITEM = 1  # in the head menu
 INSTRUCTION_ITEM = 0  # in the about menu
 WESTON_INI = """[core]
 idle-time=0
@@ -49,6 +55,18 @@ class Screen:
             raise AssertionError("the screen gave no picture of the expected size")
         self.rows = [data[y * width * 3:(y + 1) * width * 3] for y in range(height)]
 
+    def without(self, region):
+        """The same picture with a region (left, top, width, height) blacked out."""
+        left, top, width, height = region
+        copy = Screen.__new__(Screen)
+        copy.rows = list(self.rows)
+        for y in range(max(top, 0), min(top + height, SCREEN[1])):
+            row = bytearray(copy.rows[y])
+            start, end = max(left, 0) * 3, min(left + width, SCREEN[0]) * 3
+            row[start:end] = bytes(end - start)
+            copy.rows[y] = bytes(row)
+        return copy
+
     def changed(self, other):
         """(left, top, width, height) of what differs from another picture, or
         None; the corner where the pointer rests is left out."""
@@ -67,6 +85,13 @@ class Screen:
             else:
                 box = [min(box[0], first), box[1], max(box[2], last), y]
         return None if box is None else (box[0], box[1], box[2] - box[0] + 1, box[3] - box[1] + 1)
+
+
+def inside(region, outer):
+    """Whether a region (left, top, width, height) lies within another."""
+    return (region[0] >= outer[0] and region[1] >= outer[1]
+            and region[0] + region[2] <= outer[0] + outer[2]
+            and region[1] + region[3] <= outer[1] + outer[3])
 
 
 def park():
@@ -96,6 +121,47 @@ def settled_change(since, size=None, what="the window"):
     except AssertionError:
         region = seen[-1].changed(since) if seen else None
         raise AssertionError(f"{what}: the screen changed at {region}, not {size}") from None
+
+
+def protocol_toplevels(log):
+    """The xdg toplevels a player's WAYLAND_DEBUG log shows it making, in
+    order: each a dict of its title, app id and parent (another such dict)."""
+    made, by_id = [], {}
+    for line in log.splitlines():
+        if "->" not in line:
+            continue
+        new = re.search(r"get_toplevel\(new id xdg_toplevel@(\d+)\)", line)
+        if new:
+            by_id[new.group(1)] = {"title": None, "app_id": None, "parent": None}
+            made.append(by_id[new.group(1)])
+            continue
+        call = re.search(r"xdg_toplevel@(\d+)\.(set_title|set_app_id|set_parent)\((.*)\)", line)
+        if not call or call.group(1) not in by_id:
+            continue
+        toplevel, what, argument = by_id[call.group(1)], call.group(2), call.group(3)
+        if what == "set_parent":
+            parent = re.search(r"xdg_toplevel@(\d+)", argument)
+            toplevel["parent"] = by_id.get(parent.group(1)) if parent else None
+        else:
+            toplevel[what[4:]] = argument.strip('"')
+    return made
+
+
+def x_transient_for(window):
+    """The window an X window is WM_TRANSIENT_FOR, or None."""
+    out = run("xprop", "-id", str(window), "WM_TRANSIENT_FOR", check=False)
+    found = re.search(r"window id # (0x[0-9a-f]+)", out)
+    return int(found.group(1), 16) if found else None
+
+
+def make_moving_avi(path, seconds):
+    """A video of a moving ball of PICTURE's size, with a tone."""
+    frames = seconds * 25
+    run("gst-launch-1.0", "-q", "videotestsrc", f"num-buffers={frames}", "pattern=ball", "!",
+        f"video/x-raw,width={PICTURE[0]},height={PICTURE[1]},framerate=25/1", "!", "jpegenc",
+        "!", "avimux", "name=mux", "!", "filesink", f"location={path}", "audiotestsrc",
+        f"num-buffers={round(seconds * 44100 / 1024)}", "!", "audioconvert", "!", "mux.")
+    return path
 
 
 class Weston:
@@ -158,6 +224,7 @@ class DesktopTest(PlayerTest):
     def setUpClass(cls):
         cls.media = media_folder(cls)
         cls.tone = make_wav(os.path.join(cls.media, "tone.wav"), 30)
+        cls.video = make_moving_avi(os.path.join(cls.media, "ball.avi"), 8)
         ask_for_full_leak_stacks()  # the suppressions name frames deep in Qt's Wayland client
         cls.x_server = PrivateXServer(1280, 1024)
         cls.desk = start_desk(DESK)
@@ -175,6 +242,52 @@ class DesktopTest(PlayerTest):
         player = SeenPlayer(env=env, **kwargs)
         self.players.append(player)
         return player
+
+    def tearDown(self):
+        # What the players said, for a failure on a desk that shows no terminal.
+        for i, player in enumerate(self.players):
+            with open(os.path.join(ARTIFACTS, f"desk-{DESK or 'bare'}-{self._testMethodName[:40]}"
+                                   f"-{i}.log"), "w") as f:
+                f.write(player.output()[-200000:])
+        super().tearDown()
+
+    def start_logged(self, cur_lst):
+        """A player whose window protocol is logged where this desk has one
+        (Wayland); found on the screen, collapsed."""
+        env = {"WAYLAND_DEBUG": "1"} if DESK == "weston" else {}
+        player = self.start_seen(cur_lst=cur_lst, env=env)
+        self.find_main(player)
+        return player
+
+    def assert_belongs_to_main(self, player, title):
+        """The player's window of that title is a transient child of the main window."""
+        if DESK == "weston":
+            def made():
+                return [t for t in protocol_toplevels(player.output()) if t["title"] == title]
+            toplevel = wait_for(made, timeout=10, what=f"a toplevel titled {title!r}")[-1]
+            parent = toplevel["parent"]
+            self.assertTrue(parent and is_main_title(parent["title"] or ""),
+                            f"{title!r} has no set_parent to the main window: {toplevel}")
+            self.assertEqual(toplevel["app_id"], "orvane")
+            return
+        window = player.wait_window(title)
+        main = player.wait_window(is_main_title)
+        self.assertEqual(x_transient_for(window), main, f"{title!r} is WM_TRANSIENT_FOR")
+
+    def wait_beyond_main(self, player, what):
+        """Waits until a window shows beside the main window and stands still
+        (it takes keys once it shows)."""
+        park()
+        main = player.place + MAIN
+        settled_change(self.desktop, what=what)
+        wait_for(lambda: not inside(Screen().changed(self.desktop) or main, main), timeout=10,
+                 what=what)
+        time.sleep(0.3)
+
+    def only_main_shows(self, size):
+        """Whether the one thing on the desktop is a window of the main window's size."""
+        region = Screen().changed(self.desktop)
+        return region is not None and fits(region[2:], size)
 
     def find_main(self, player, size=MAIN):
         park()
@@ -236,7 +349,8 @@ class DesktopTest(PlayerTest):
         self.assertEqual(region[:2], to, "the window follows the pointer")
 
     def test_the_window_maps_answers_moves_and_closes_on_this_desk(self):
-        player = self.start_seen(cur_lst=self.tone.encode())
+        env = {"WAYLAND_DEBUG": "1"} if DESK == "weston" else {}
+        player = self.start_seen(cur_lst=self.tone.encode(), env=env)
         with self.subTest(row="start and map"):
             region = self.find_main(player)
             if not DESK:
@@ -265,6 +379,7 @@ class DesktopTest(PlayerTest):
             if DESK != "weston":
                 self.assertEqual(region[:2], (213, 97), "on X11 at its own place")
             screenshot(f"desk-{DESK or 'bare'}-instruction")
+            self.assert_belongs_to_main(player, "instruction")
             player.click_at(region[0] + INSTRUCTION_CLOSE[0], region[1] + INSTRUCTION_CLOSE[1])
             park()
             # Gone once what differs lies inside the main window (whose list
@@ -284,6 +399,68 @@ class DesktopTest(PlayerTest):
             player.click("exitbut")
             self.assertEqual(player.wait_exit(), 0)
             self.assertEqual(player.read_cur_lst(), self.tone.encode() + b"\r\n")
+
+    def test_a_videos_picture_shows_moving_in_a_window_of_the_player_while_its_entry_is_open(self):
+        player = self.start_logged((self.video + "\n" + self.tone).encode())
+        main = player.place + MAIN
+        park()
+        before = Screen()
+        player.click("playbut")
+        park()
+
+        def picture():
+            # Beyond the main window, which the picture window may cover in part.
+            region = Screen().changed(before)
+            return region if region and not inside(region, main) else None
+        region = wait_for(picture, timeout=15, interval=0.2, what="the picture window")
+        screenshot(f"desk-{DESK or 'bare'}-picture")
+        self.assertTrue(all(a >= b for a, b in zip(region[2:], PICTURE)), f"{region} is too small")
+        with self.subTest(row="the picture moves"):
+            first = Screen().without(main)
+            wait_for(lambda: Screen().without(main).changed(first), timeout=5,
+                     what="a later picture")
+        with self.subTest(row="its title and app id"):
+            title = "ball.avi - " + MAIN_TITLE
+            if DESK == "weston":
+                own = [t for t in protocol_toplevels(player.output())
+                       if t["title"] == title and t["parent"] is None]
+                self.assertGreaterEqual(len(own), 2, "the main window and the picture's")
+                self.assertEqual({t["app_id"] for t in own}, {"orvane"})
+            else:
+                named = [w for w in player.windows() if window_name(w) == title]
+                self.assertEqual(len(named), 2, "the main window and the picture's")
+                classes = {run("xprop", "-id", str(w), "WM_CLASS") for w in named}
+                self.assertEqual(len(classes), 1, f"one class: {classes}")
+        with self.subTest(row="it goes with its entry"):
+            player.click("nextlab")
+            park()
+            wait_for(lambda: Screen().without(main).changed(before.without(main)) is None,
+                     timeout=10, what="the picture window to go at the next entry")
+        player.click("exitbut")
+        self.assertEqual(player.wait_exit(), 0)
+
+    def test_a_box_and_the_add_dialog_are_the_main_windows_children(self):
+        player = self.start_logged(b"/nowhere/missing.wav")
+        with self.subTest(row="the open-error box"):
+            player.click("playbut")
+            self.assert_belongs_to_main(player, "Error")
+            self.wait_beyond_main(player, "the box")
+            run("xdotool", "key", "Return")  # the box has the focus
+            run("xdotool", "keyup", "Return", check=False)
+            park()
+            wait_for(lambda: self.only_main_shows(MAIN), timeout=10,
+                     what="the box to take Return and close")
+        with self.subTest(row="the Add dialog"):
+            # From the head menu: the panel's Add may lie below the screen's
+            # edge where the compositor placed the window.
+            before, menu = self.open_menu(player, "menu")
+            player.click_at(menu[0] + menu[2] // 2, menu_rows(menu)[ADD_ITEM])
+            self.assert_belongs_to_main(player, ADD_TITLE)
+            self.wait_beyond_main(player, "the Add dialog")
+            run("xdotool", "key", "Escape")
+            wait_for(lambda: self.only_main_shows(MAIN), timeout=10, what="the dialog to close")
+        player.click("exitbut")
+        self.assertEqual(player.wait_exit(), 0)
 
     @unittest.skipUnless(DESK == "weston", "a Wayland session")
     def test_with_an_x_server_beside_wayland_it_runs_on_x_unless_the_user_asks_for_wayland(self):

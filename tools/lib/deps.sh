@@ -2,7 +2,7 @@
 # tools/run and tools/test; installs only what is missing.
 ORVANE_BUILD_PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base
-  gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-x gstreamer1.0-pulseaudio
+  gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-alsa gstreamer1.0-pulseaudio
   libpulse-dev libjpeg62-turbo-dev libfontconfig-dev fonts-liberation"
 ORVANE_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev gstreamer1.0-tools pulseaudio
   pulseaudio-utils xvfb xdotool x11-utils x11-xserver-utils imagemagick python3 procps

@@ -158,7 +158,8 @@ std::string fourMp2() {
 
 std::string avi() {
   return made("a.avi",
-              "videotestsrc num-buffers=13 ! video/x-raw,width=176,height=144,framerate=25/1 ! "
+              "videotestsrc num-buffers=13 pattern=ball ! "
+              "video/x-raw,width=176,height=144,framerate=25/1 ! "
               "jpegenc ! avimux name=mux ! filesink name=out " +
                   sine(5) + " ! mux.");
 }

@@ -17,7 +17,7 @@ std::string mp3();      // 0.5 s, variable bit rate
 std::string fourMp3();  // 4 s, constant bit rate, no header
 std::string mp2();      // 0.5 s
 std::string fourMp2();  // 4 s
-std::string avi();      // 0.5 s, 176x144 JPEG pictures with sound
+std::string avi();      // 0.5 s, 176x144 JPEG pictures of a moving ball, with sound
 std::string cutMp3();   // a 1.2 s constant-rate MP3 cut after half its bytes: plays 0.6 s
 
 // An MP3 of a 44.1 kHz stereo WAV as LAME writes one: constant 192 kbit/s
