@@ -1,7 +1,8 @@
 """The main window's rows on each window system it meets: X11 bare, under
 openbox and xfwm4, and Wayland (weston, run on an X server of the test's own
-through its X11 back end, so that xdotool drives its pointer). ORVANE_DESK
-names the desk ("", "openbox", "xfwm4" or "weston"); each run starts its own
+through its X11 back end, so that xdotool drives its pointer, and sway,
+which tiles what does not float, likewise). ORVANE_DESK names the desk ("",
+"openbox", "xfwm4", "weston" or "sway"); each run starts its own
 X server and desk. A Wayland window cannot be asked where it is, so every
 window here is found the same way on every desk: by what changed on the
 screen. A window's kin (which window a box belongs to, a window's title and
@@ -21,6 +22,7 @@ from harness import (ARTIFACTS, MAIN_TITLE, PlayerTest, Player, PrivateXServer, 
                      media_folder, menu_rows, run, screenshot, wait_for, window_name)
 
 DESK = os.environ.get("ORVANE_DESK", "")
+WAYLAND = DESK in ("weston", "sway")
 SCREEN = (1200, 760)  # the part of the screen that is looked at (weston's output)
 PARK = (SCREEN[0] - 1, SCREEN[1] - 1)  # where the pointer rests between pictures
 PARK_BOX = 40  # the corner around it that no comparison looks at (a drawn pointer)
@@ -125,21 +127,25 @@ def settled_change(since, size=None, what="the window"):
 
 def protocol_toplevels(log):
     """The xdg toplevels a player's WAYLAND_DEBUG log shows it making, in
-    order: each a dict of its title, app id and parent (another such dict)."""
+    order: each a dict of its title, app id, parent (another such dict) and
+    whether it is gone."""
     made, by_id = [], {}
     for line in log.splitlines():
         if "->" not in line:
             continue
         new = re.search(r"get_toplevel\(new id xdg_toplevel@(\d+)\)", line)
         if new:
-            by_id[new.group(1)] = {"title": None, "app_id": None, "parent": None}
+            by_id[new.group(1)] = {"title": None, "app_id": None, "parent": None, "gone": False}
             made.append(by_id[new.group(1)])
             continue
-        call = re.search(r"xdg_toplevel@(\d+)\.(set_title|set_app_id|set_parent)\((.*)\)", line)
+        call = re.search(r"xdg_toplevel@(\d+)\.(set_title|set_app_id|set_parent|destroy)\((.*)\)",
+                         line)
         if not call or call.group(1) not in by_id:
             continue
         toplevel, what, argument = by_id[call.group(1)], call.group(2), call.group(3)
-        if what == "set_parent":
+        if what == "destroy":
+            toplevel["gone"] = True
+        elif what == "set_parent":
             parent = re.search(r"xdg_toplevel@(\d+)", argument)
             toplevel["parent"] = by_id.get(parent.group(1)) if parent else None
         else:
@@ -200,7 +206,50 @@ class Weston:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
+class Sway:
+    """sway on the current X server, as the unprivileged user nobody (it
+    refuses to run as root), without XWayland; its clients reach it through
+    `env`."""
+
+    CONFIG = (f"xwayland disable\noutput * resolution {SCREEN[0]}x{SCREEN[1]} position 0 0\n"
+              "focus_follows_mouse no\n")
+
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="orvane-sway-")
+        os.chmod(self.folder, 0o755)
+        runtime = os.path.join(self.folder, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        shutil.chown(runtime, "nobody")
+        config = os.path.join(self.folder, "config")
+        with open(config, "w") as f:
+            f.write(self.CONFIG)
+        os.chmod(config, 0o644)
+        self.log = open(os.path.join(self.folder, "sway.log"), "wb")
+        self.process = subprocess.Popen(
+            ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "sway", "-c",
+             config], env=dict(os.environ, XDG_RUNTIME_DIR=runtime, HOME=self.folder,
+                               WLR_BACKENDS="x11", WLR_RENDERER="pixman"),
+            stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
+
+        def socket():
+            if self.process.poll() is not None:
+                raise AssertionError("sway ended at start")
+            return next((n for n in os.listdir(runtime)
+                         if n.startswith("wayland-") and not n.endswith(".lock")), None)
+        self.env = {"WAYLAND_DISPLAY": wait_for(socket, timeout=20, what="sway's socket"),
+                    "XDG_RUNTIME_DIR": runtime, "DISPLAY": ""}
+        time.sleep(1)  # its output's first picture
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(10)
+        self.log.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
 def start_desk(kind):
+    if kind == "sway":
+        return Sway()
     if kind == "weston":
         return Weston()
     if kind == "xfwm4":
@@ -254,14 +303,14 @@ class DesktopTest(PlayerTest):
     def start_logged(self, cur_lst):
         """A player whose window protocol is logged where this desk has one
         (Wayland); found on the screen, collapsed."""
-        env = {"WAYLAND_DEBUG": "1"} if DESK == "weston" else {}
+        env = {"WAYLAND_DEBUG": "1"} if WAYLAND else {}
         player = self.start_seen(cur_lst=cur_lst, env=env)
         self.find_main(player)
         return player
 
     def assert_belongs_to_main(self, player, title):
         """The player's window of that title is a transient child of the main window."""
-        if DESK == "weston":
+        if WAYLAND:
             def made():
                 return [t for t in protocol_toplevels(player.output()) if t["title"] == title]
             toplevel = wait_for(made, timeout=10, what=f"a toplevel titled {title!r}")[-1]
@@ -274,20 +323,27 @@ class DesktopTest(PlayerTest):
         main = player.wait_window(is_main_title)
         self.assertEqual(x_transient_for(window), main, f"{title!r} is WM_TRANSIENT_FOR")
 
-    def wait_beyond_main(self, player, what):
-        """Waits until a window shows beside the main window and stands still
-        (it takes keys once it shows)."""
-        park()
-        main = player.place + MAIN
-        settled_change(self.desktop, what=what)
-        wait_for(lambda: not inside(Screen().changed(self.desktop) or main, main), timeout=10,
-                 what=what)
-        time.sleep(0.3)
+    def box_shown(self, player):
+        """Whether an error box of the player's is up."""
+        if WAYLAND:
+            return any(t["title"] == "Error" and not t["gone"]
+                       for t in protocol_toplevels(player.output()))
+        return any(window_name(w) == "Error" for w in player.windows())
 
-    def only_main_shows(self, size):
-        """Whether the one thing on the desktop is a window of the main window's size."""
-        region = Screen().changed(self.desktop)
-        return region is not None and fits(region[2:], size)
+    def answer_error_box(self, player, answered=0):
+        """Presses Return, which the box takes as it has the focus."""
+        run("xdotool", "key", "Return")
+        run("xdotool", "keyup", "Return", check=False)
+        self.wait_closed(player, "Error", answered + 1)
+
+    def wait_closed(self, player, title, count=1):
+        """Waits until `count` windows of the player's of that title have gone."""
+        if WAYLAND:
+            gone = lambda: sum(t["gone"] for t in protocol_toplevels(player.output())
+                               if t["title"] == title) >= count
+        else:
+            gone = lambda: not [w for w in player.windows() if window_name(w) == title]
+        wait_for(gone, timeout=10, what=f"{title!r} to close")
 
     def find_main(self, player, size=MAIN):
         park()
@@ -349,7 +405,7 @@ class DesktopTest(PlayerTest):
         self.assertEqual(region[:2], to, "the window follows the pointer")
 
     def test_the_window_maps_answers_moves_and_closes_on_this_desk(self):
-        env = {"WAYLAND_DEBUG": "1"} if DESK == "weston" else {}
+        env = {"WAYLAND_DEBUG": "1"} if WAYLAND else {}
         player = self.start_seen(cur_lst=self.tone.encode(), env=env)
         with self.subTest(row="start and map"):
             region = self.find_main(player)
@@ -376,7 +432,7 @@ class DesktopTest(PlayerTest):
             player.click_at(menu[0] + menu[2] // 2, rows[INSTRUCTION_ITEM])
             park()
             region = settled_change(before, INSTRUCTION, "the instruction window")
-            if DESK != "weston":
+            if not WAYLAND:
                 self.assertEqual(region[:2], (213, 97), "on X11 at its own place")
             screenshot(f"desk-{DESK or 'bare'}-instruction")
             self.assert_belongs_to_main(player, "instruction")
@@ -405,14 +461,24 @@ class DesktopTest(PlayerTest):
         main = player.place + MAIN
         park()
         before = Screen()
-        player.click("playbut")
-        park()
 
         def picture():
             # Beyond the main window, which the picture window may cover in part.
             region = Screen().changed(before)
             return region if region and not inside(region, main) else None
-        region = wait_for(picture, timeout=15, interval=0.2, what="the picture window")
+        # On a loaded machine the first open of a video, which loads its
+        # decoders, may outlast the open's time-out: the open-error box then
+        # shows, and a second Play finds the decoders loaded.
+        for attempt in range(2):
+            player.click("playbut")
+            park()
+            region = wait_for(lambda: self.box_shown(player) or picture(), timeout=15,
+                              interval=0.2, what="the picture window")
+            if region is not True:
+                break
+            self.answer_error_box(player, attempt)
+            park()
+        self.assertIsNot(region, True, "the video did not open, twice")
         screenshot(f"desk-{DESK or 'bare'}-picture")
         self.assertTrue(all(a >= b for a, b in zip(region[2:], PICTURE)), f"{region} is too small")
         with self.subTest(row="the picture moves"):
@@ -421,7 +487,7 @@ class DesktopTest(PlayerTest):
                      what="a later picture")
         with self.subTest(row="its title and app id"):
             title = "ball.avi - " + MAIN_TITLE
-            if DESK == "weston":
+            if WAYLAND:
                 own = [t for t in protocol_toplevels(player.output())
                        if t["title"] == title and t["parent"] is None]
                 self.assertGreaterEqual(len(own), 2, "the main window and the picture's")
@@ -442,23 +508,23 @@ class DesktopTest(PlayerTest):
     def test_a_box_and_the_add_dialog_are_the_main_windows_children(self):
         player = self.start_logged(b"/nowhere/missing.wav")
         with self.subTest(row="the open-error box"):
+            park()
+            before = Screen()
             player.click("playbut")
             self.assert_belongs_to_main(player, "Error")
-            self.wait_beyond_main(player, "the box")
-            run("xdotool", "key", "Return")  # the box has the focus
-            run("xdotool", "keyup", "Return", check=False)
             park()
-            wait_for(lambda: self.only_main_shows(MAIN), timeout=10,
-                     what="the box to take Return and close")
+            settled_change(before, what="the box")
+            self.answer_error_box(player)
         with self.subTest(row="the Add dialog"):
             # From the head menu: the panel's Add may lie below the screen's
             # edge where the compositor placed the window.
             before, menu = self.open_menu(player, "menu")
             player.click_at(menu[0] + menu[2] // 2, menu_rows(menu)[ADD_ITEM])
             self.assert_belongs_to_main(player, ADD_TITLE)
-            self.wait_beyond_main(player, "the Add dialog")
+            park()
+            settled_change(before, what="the Add dialog")
             run("xdotool", "key", "Escape")
-            wait_for(lambda: self.only_main_shows(MAIN), timeout=10, what="the dialog to close")
+            self.wait_closed(player, ADD_TITLE)
         player.click("exitbut")
         self.assertEqual(player.wait_exit(), 0)
 

@@ -226,6 +226,9 @@ int QtPlatform::showModal(Form& form) {
   FormWindow& window = windowFor(form);
   QWidget* owner = shownMainWindow();
   if (owner && owner != &window) {
+    // Qt's X11 plugin writes WM_TRANSIENT_FOR for dialogs only.
+    if (window.windowType() != Qt::Dialog)
+      window.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     window.winId();  // makes the window's handle, before it first shows
     window.windowHandle()->setTransientParent(owner->windowHandle());
   }
