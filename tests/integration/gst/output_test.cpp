@@ -195,6 +195,22 @@ TEST_F(DeviceTest, AVideoFileShowsItsMovingPictureFromItsOpenToItsClose) {
   EXPECT_EQ(pictures.events(), closed);
 }
 
+// Its sound would play under a picture window that never shows.
+TEST_F(DeviceTest, AVideoWhosePictureNoDecoderReadsIsRefused) {
+  PictureRecord pictures;
+  media::GstMediaOptions options = quiet();
+  options.picture = &pictures;
+  device = make(options);
+  device->FileName = testmedia::undecodableAvi();
+  EXPECT_THROW(device->DeviceOpen(), media::EMCIDeviceError);
+  EXPECT_EQ(device->DeviceMode(), media::ModeNotReady);
+  EXPECT_EQ(pictures.events(), std::vector<std::string>{});
+  open(testmedia::avi());  // the same file with a picture that plays
+  EXPECT_EQ(pictures.events().back(), "open " + testmedia::avi());
+  device.reset();  // closes the picture, which the test holds
+  EXPECT_EQ(pictures.events().back(), "close");
+}
+
 TEST_F(DeviceTest, ASoundServerThatDiesMidPlayStopsTheEntryWithItsReport) {
   PrivateSoundServer server;
   ASSERT_TRUE(server.ready()) << "pulseaudio did not start";

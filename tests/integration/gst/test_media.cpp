@@ -164,6 +164,13 @@ std::string avi() {
                   sine(5) + " ! mux.");
 }
 
+std::string undecodableAvi() {
+  std::string bytes = bytesOf(avi());
+  for (size_t at = bytes.find("MJPG"); at != std::string::npos; at = bytes.find("MJPG", at))
+    bytes.replace(at, 4, "QQQQ");
+  return bytesFile("unknown-picture.avi", bytes);
+}
+
 std::string cutMp3() {
   // Constant bit rate and no header: the length comes from the size.
   std::string whole =
