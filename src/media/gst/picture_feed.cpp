@@ -9,8 +9,11 @@ namespace media {
 
 namespace {
 
+// Only core elements: the playbin's own conversion, made for a file with a
+// picture alone, turns the decoder's pictures into these, so a start and a
+// sound file load no video plugin.
 constexpr char kSinkChain[] =
-    "videoconvert ! videoscale ! video/x-raw,format=BGRx,pixel-aspect-ratio=1/1 ! "
+    "capsfilter caps=video/x-raw,format=BGRx,pixel-aspect-ratio=1/1 ! "
     "fakesink name=picture sync=true signal-handoffs=true";
 
 void handOff(GstElement*, GstBuffer* buffer, GstPad* pad, gpointer data) {

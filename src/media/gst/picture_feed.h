@@ -1,6 +1,6 @@
-// The video sink: the picture converted to square 32-bit pixels and handed,
-// frame by frame at its time on the clock (the first one at preroll), to the
-// program's PictureOutput, on the streaming thread.
+// The video sink: the picture, which the playbin converts to square 32-bit
+// pixels, handed frame by frame at its time on the clock (the first one at
+// preroll) to the program's PictureOutput, on the streaming thread.
 //
 // A playbin given up on a file system that does not answer may keep its
 // streaming threads beyond the output's life: disconnect() stops the frames
