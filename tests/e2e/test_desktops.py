@@ -400,7 +400,9 @@ class DesktopTest(PlayerTest):
         """Drags the grip so that the window's corner goes to `to`; finds it there."""
         start = player.point("moove")
         end = (start[0] + to[0] - player.place[0], start[1] + to[1] - player.place[1])
-        player.drag(start, end)
+        # On Wayland the press hands the move to the compositor, which follows
+        # the pointer from when it takes it over.
+        player.drag(start, end, settle=0.5 if WAYLAND else 0.0)
         region = self.find_main(player)
         self.assertEqual(region[:2], to, "the window follows the pointer")
 
