@@ -137,8 +137,7 @@ void BM_OpenAndPlayToFirstSound(benchmark::State& state, const std::string& kind
   Output output;
   Queue queue;
   {
-    media::GstMediaDevice device(queue.poster(),
-                                 {.audioSink = output.sink(), .videoWindow = false});
+    media::GstMediaDevice device(queue.poster(), {.audioSink = output.sink()});
     device.FileName = medium(kind);
     warmUp(device, queue);
     for (auto _ : state) {
@@ -164,8 +163,7 @@ void BM_GapBetweenEntries(benchmark::State& state, const std::string& kind) {
   Output output;
   Queue queue;
   {
-    media::GstMediaDevice device(queue.poster(),
-                                 {.audioSink = output.sink(), .videoWindow = false});
+    media::GstMediaDevice device(queue.poster(), {.audioSink = output.sink()});
     bool nextStarted = false;
     device.FileName = medium(kind);
     warmUp(device, queue);

@@ -1,10 +1,12 @@
 # The Debian package (tools/package runs CPack on a release build). Its
 # dependencies are the shared libraries the executable links, computed by
 # dpkg-shlibdeps, plus what it loads at run time, which no linker sees:
-#   GStreamer's plugins: playbin, the typefinders, Ogg, Vorbis and Opus
-#     (base), WAV, MP3/MP2, AVI, FLAC, MP4/M4A, Matroska, WavPack, JPEG video
-#     and the PulseAudio sink (good), ASF for WMA (ugly), AAC, WMA, AIFF and
-#     the other AVI codecs (libav), the window of a video (x): every kind in
+#   GStreamer's plugins: playbin, the typefinders, Ogg, Vorbis and Opus, and
+#     the conversion of a video's pictures for the player's own picture
+#     window (base), WAV, MP3/MP2, AVI, FLAC, MP4/M4A, Matroska, WavPack, JPEG
+#     video and the PulseAudio sink (good), ASF for WMA (ugly), AAC, WMA, AIFF
+#     and the other AVI codecs (libav), and the ALSA sink (alsa), which
+#     reaches a sound card where no sound server runs: every kind in
 #     src/head/media_formats.cmake;
 #   Qt's xcb platform plugin, which Debian 12 ships in libqt6gui6 (linked,
 #     so already among the computed ones);
@@ -24,7 +26,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ORVANE_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-ugly, gstreamer1.0-libav, gstreamer1.0-x, fonts-liberation")
+    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-ugly, gstreamer1.0-libav, gstreamer1.0-alsa, fonts-liberation")
 # The desktop's sound server (PipeWire serves PulseAudio's clients too), and
 # Qt's Wayland platform plugin, for a Wayland session.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-pulse | pulseaudio, qt6-wayland")

@@ -38,9 +38,11 @@
 #include "head/autosave_read.h"
 #include "head/desktop_files.h"
 #include "head/head_form.h"
+#include "head/window_title.h"
 #include "instr/instruction.h"
 #include "media/deferred_media_device.h"
 #include "media/gst/module.h"
+#include "media/qt/picture_window.h"
 #include "mpris/qt/hand_over.h"
 #include "mpris/qt/mpris_service.h"
 #include "volume/deferred_wave_out.h"
@@ -101,11 +103,12 @@ struct QtArguments {
 };
 
 std::unique_ptr<media::MediaDevice> loadMediaDevice(const std::string& executable,
-                                                    app::MissingModules& missing) {
+                                                    app::MissingModules& missing,
+                                                    media::PictureOutput& pictures) {
   try {
     auto make = reinterpret_cast<media::GstModuleEntry>(
         app::moduleEntry(executable, media::kGstModuleFile, media::kGstModuleEntry));
-    return std::unique_ptr<media::MediaDevice>(make(forms::qt::postToUiThread));
+    return std::unique_ptr<media::MediaDevice>(make(forms::qt::postToUiThread, pictures));
   } catch (const std::runtime_error& error) {
     if (auto* notFound = dynamic_cast<const app::ModuleNotFound*>(&error)) {
       missing.note(*notFound, "play files");
@@ -163,10 +166,13 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   // A Wayland compositor finds the menu entry, and its icon, by this name.
   QGuiApplication::setDesktopFileName(QStringLiteral(ORVANE_APP_ID));
+  // Video entries show their pictures there; it outlives the device.
+  media::qt::PictureWindow pictures(windowTitleFor);
   // Let go before the application, whose event queue its completion report
   // is posted to.
-  media::DeferredMediaDevice mplayer(
-      [&executable, &missingModules] { return loadMediaDevice(executable, missingModules); });
+  media::DeferredMediaDevice mplayer([&executable, &missingModules, &pictures] {
+    return loadMediaDevice(executable, missingModules, pictures);
+  });
 
   forms::qt::QtPlatform platform(forms::applicationTitle(executable));
   forms::setErrorReport([&platform](const std::string& message) { platform.reportError(message); });

@@ -510,8 +510,11 @@ class Player:
         ox, oy = self.origin()
         return ox + left + 40, oy + top + 2 + 13 * index + 6
 
-    def drag(self, start, end, button=1, steps=10):
+    def drag(self, start, end, button=1, steps=10, settle=0.0):
+        """Presses at start, moves in steps to end and releases there; waits
+        `settle` seconds after the press (a compositor's move starts then)."""
         run("xdotool", "mousemove", str(start[0]), str(start[1]), "mousedown", str(button))
+        time.sleep(settle)
         for i in range(1, steps + 1):
             x = start[0] + (end[0] - start[0]) * i // steps
             y = start[1] + (end[1] - start[1]) * i // steps

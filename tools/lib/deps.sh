@@ -4,11 +4,11 @@
 # installs only what is missing.
 ORVANE_BUILD_PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base
-  gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-x gstreamer1.0-pulseaudio
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-alsa gstreamer1.0-pulseaudio
   libpulse-dev libjpeg62-turbo-dev libexpat1-dev libfontconfig-dev fonts-liberation"
 ORVANE_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev gstreamer1.0-tools pulseaudio
   pulseaudio-utils xvfb xdotool x11-utils x11-xserver-utils imagemagick python3 procps
-  desktop-file-utils appstream dbus-daemon dbus-bin playerctl openbox xfwm4 weston qt6-wayland
+  desktop-file-utils appstream dbus-daemon dbus-bin playerctl openbox xfwm4 weston sway qt6-wayland
   lintian man-db python3-dbus fuse3 python3-fusepy python3-mutagen at-spi2-core python3-pyatspi"
 # What tools/test-trixie needs on this machine to make its chroot.
 ORVANE_CHROOT_PACKAGES="debootstrap"

@@ -138,7 +138,7 @@ void QtPlatform::reportError(const std::string& message) {
 
 bool QtPlatform::execute(OpenDialog& dialog) {
   ModalScope modal(*this);
-  OpenFileDialog files;
+  OpenFileDialog files(shownMainWindow());
   files.setOption(QFileDialog::DontUseNativeDialog);
   files.setWindowTitle(fromBytes(dialog.title));
   setDialogFilter(files, dialog.filter);
@@ -156,7 +156,7 @@ bool QtPlatform::execute(OpenDialog& dialog) {
 
 bool QtPlatform::execute(SaveDialog& dialog) {
   ModalScope modal(*this);
-  QFileDialog files;
+  QFileDialog files(shownMainWindow());
   files.setOption(QFileDialog::DontUseNativeDialog);
   files.setOption(QFileDialog::DontConfirmOverwrite);
   files.setWindowTitle(fromBytes(dialog.title));
@@ -178,11 +178,11 @@ void QtPlatform::showMessage(const std::string& text) {
   showBox(QMessageBox::NoIcon, title_, text);
 }
 
-// Every box of the program: one OK button, shown modally.
+// Every box of the program: one OK button, shown modally over the player.
 void QtPlatform::showBox(QMessageBox::Icon icon, const std::string& caption,
                          const std::string& text) {
   ModalScope modal(*this);
-  QMessageBox box(icon, fromBytes(caption), fromBytes(text), QMessageBox::Ok);
+  QMessageBox box(icon, fromBytes(caption), fromBytes(text), QMessageBox::Ok, shownMainWindow());
   box.exec();
 }
 
@@ -232,22 +232,33 @@ QIcon QtPlatform::commandIcon(int index, qreal ratio) {
 int QtPlatform::showModal(Form& form) {
   ModalScope modal(*this);
   FormWindow& window = windowFor(form);
-  QWidget* owner = window.placesReported() ? nullptr : ownerWindow();
+  QWidget* owner = shownMainWindow();
   if (owner && owner != &window) {
+    // Qt's X11 plugin writes WM_TRANSIENT_FOR for dialogs only.
+    if (window.windowType() != Qt::Dialog)
+      window.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     window.winId();  // makes the window's handle, before it first shows
     window.windowHandle()->setTransientParent(owner->windowHandle());
   }
   return window.runModal();
 }
 
-// Popup menus belong to the main window, and so do the other forms' windows
-// where the window system places windows itself (on X11 they keep their own
-// places, which a manager may override for a window that belongs to another).
+// Popup menus belong to the main window.
 QWidget* QtPlatform::ownerWindow() {
   if (!mainForm_) return nullptr;
   FormWindow& main = windowFor(*mainForm_);
   main.winId();
   return &main;
+}
+
+// Boxes, dialogs and modal forms are the main window's transient children
+// (WM_TRANSIENT_FOR on X11, xdg-shell's set_parent on Wayland): window
+// managers and compositors show them over the player, focus them and keep
+// them with it. A box before the main window first shows (the start's
+// playlist read) has no window to belong to, and is a window of its own.
+QWidget* QtPlatform::shownMainWindow() {
+  QWidget* main = ownerWindow();
+  return main && main->isVisible() ? main : nullptr;
 }
 
 }  // namespace forms::qt

@@ -51,6 +51,7 @@ class QtPlatform : public Platform {
   void closeWhenIdle();
   QIcon commandIcon(int index, qreal ratio);
   QWidget* ownerWindow();
+  QWidget* shownMainWindow();
   void showBox(QMessageBox::Icon icon, const std::string& caption, const std::string& text);
 
   std::string title_;

@@ -1,8 +1,10 @@
 #include "media/gst/bus_bridge.h"
 
 #include <gst/gst.h>
+#include <gst/pbutils/missing-plugins.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <thread>
 #include <utility>
 
@@ -18,6 +20,14 @@ namespace {
 GstBusSyncReply syncHandler(GstBus*, GstMessage* message, gpointer bridge) {
   static_cast<BusBridge*>(bridge)->take(message);
   return GST_BUS_PASS;
+}
+
+bool undecodablePicture(GstMessage* message) {
+  if (!gst_is_missing_plugin_message(message)) return false;
+  gchar* detail = gst_missing_plugin_message_get_installer_detail(message);
+  const bool picture = detail != nullptr && std::strstr(detail, "|decoder-video/") != nullptr;
+  g_free(detail);
+  return picture;
 }
 
 std::string errorText(GstMessage* message) {
@@ -86,6 +96,16 @@ void BusBridge::take(GstMessage* message) {
       break;
     case GST_MESSAGE_TAG:
       takeTags(message);
+      break;
+    case GST_MESSAGE_ELEMENT:
+      // A picture that no decoder can read would leave the sound playing
+      // under a window that never shows: the open fails instead.
+      if (undecodablePicture(message)) {
+        file([this] {
+          if (!failed_) error_ = "no decoder for the picture";
+          failed_ = true;
+        });
+      }
       break;
     case GST_MESSAGE_CLOCK_LOST:
       post(BusEvent::ClockLost, file([] {}));

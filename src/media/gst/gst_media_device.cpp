@@ -62,6 +62,12 @@ bool hasSoundOrPicture(GstElement* playbin) {
   return audio + video > 0;
 }
 
+bool hasPicture(GstElement* playbin) {
+  gint video = 0;
+  g_object_get(playbin, "n-video", &video, nullptr);
+  return video > 0;
+}
+
 bool soundOnly(GstElement* playbin) {
   gint audio = 0, video = 0;
   g_object_get(playbin, "n-audio", &audio, "n-video", &video, nullptr);
@@ -88,6 +94,7 @@ GstMediaDevice::~GstMediaDevice() {
   pipe_->handover().drop();  // a held start would keep its thread from stopping
   if (pipe_->stopWithin(options_.openTimeout) == Pipeline::Change::NoAnswer)
     Pipeline::giveUp(std::move(pipe_));
+  if (file_.picture) options_.picture->close();
 }
 
 std::shared_ptr<Pipeline> GstMediaDevice::makePipeline() {
@@ -143,6 +150,10 @@ void GstMediaDevice::openUri(const std::string& uri) {
   preroll();
   startFile(OpenFile::Stage::Open, uri, queryLengthMs(pipe_->playbin()).value_or(0));
   GstElement* playbin = pipe_->playbin();
+  if (options_.picture != nullptr && hasPicture(playbin)) {
+    file_.picture = true;
+    options_.picture->open(FileName);
+  }
   GstElement* sound = soundOnly(playbin) ? soundSinkOf(playbin) : nullptr;
   pipe_->handover().watch(sound);
   if (sound != nullptr) gst_object_unref(sound);
@@ -171,10 +182,13 @@ void GstMediaDevice::preroll() {
   if (settled == BusBridge::Settled::Failed && why.empty()) why = "refused";
   if (settled == BusBridge::Settled::TimedOut) why = "not ready in time";
   if (why.empty() && !hasSoundOrPicture(pipe_->playbin())) why = "neither sound nor picture";
+  const bool nowhere = why.empty() && options_.audioSink.empty() && playsNowhere(pipe_->playbin());
+  if (nowhere) why = "no sound output (no sound server, no sound card)";
   if (why.empty()) return;
   // Not ready in time may mean reads that never come back: that playbin is
-  // not waited for again.
-  if (settled == BusBridge::Settled::TimedOut) {
+  // not waited for again. The system's output chose its sink once, and the
+  // next file looks for a sound server or card afresh, in a new playbin.
+  if (settled == BusBridge::Settled::TimedOut || nowhere) {
     file_ = OpenFile{};
     renewPipeline();
   } else {
@@ -201,15 +215,16 @@ void GstMediaDevice::DeviceClose() {
 // in the kernel by a file system that does not answer keeps it from there:
 // that playbin is given up, and the next file opens in a new one.
 void GstMediaDevice::closePipeline() {
-  file_ = OpenFile{};
+  const bool picture = std::exchange(file_, OpenFile{}).picture;
   pipe_->position().forget();  // the output makes a new sink for the next file
   pipe_->handover().drop();    // a held start would keep its thread from stopping
   if (pipe_->stopWithin(options_.openTimeout) == Pipeline::Change::NoAnswer) {
     renewPipeline();
-    return;
+  } else {
+    pipe_->handover().forget();
+    pipe_->bus().reset();
   }
-  pipe_->handover().forget();
-  pipe_->bus().reset();
+  if (picture) options_.picture->close();  // no picture comes from the playbin now
 }
 
 // The playbin made at the start could be made again: GStreamer and the

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "media/media_device.h"
+#include "media/picture_output.h"
 
 namespace media {
 
@@ -25,9 +26,9 @@ struct GstMediaOptions {
   // A gst-launch description of the audio output, e.g. "fakesink sync=true".
   // Empty: the system's output (autoaudiosink), silent but real-time if none.
   std::string audioSink;
-  // Whether a video file may open a window of its own. Without a display
-  // (no DISPLAY or WAYLAND_DISPLAY) it never does and only the sound plays.
-  bool videoWindow = true;
+  // Where a video file's picture shows; it must outlive the device. None:
+  // the picture goes to a clocked fakesink (for tests of sound and clock).
+  PictureOutput* picture = nullptr;
   // How long DeviceOpen waits for the file to be ready to play, and a close
   // for the playbin to let it go.
   std::chrono::milliseconds openTimeout{5000};
@@ -77,6 +78,7 @@ class GstMediaDevice final : public MediaDevice {
     bool parkedAtEnd = false;   // sought to the length: reads the length until played
     bool broken = false;        // failed while open: stopped, refuses to play
     std::string pictureBeside;  // cover.jpg or folder.jpg in the file's folder
+    bool picture = false;       // shown by the picture output
 
     bool open() const { return stage == Stage::Open || stage == Stage::Adopted; }
   };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "media/media_device.h"
+#include "media/picture_output.h"
 
 namespace media {
 
@@ -12,7 +13,8 @@ inline constexpr char kGstModuleFile[] = "orvane-gstreamer.so";
 inline constexpr char kGstModuleEntry[] = "orvane_make_media_device";
 inline constexpr char kGstModuleVersion[] = "orvane_library_version";  // app::ModuleVersion
 
-// Makes the device; throws EMCIDeviceError when GStreamer cannot start.
-using GstModuleEntry = MediaDevice* (*)(const PostFunction& post);
+// Makes the device, whose video files show their pictures in `picture` (which
+// outlives it); throws EMCIDeviceError when GStreamer cannot start.
+using GstModuleEntry = MediaDevice* (*)(const PostFunction& post, PictureOutput& picture);
 
 }  // namespace media

@@ -2,29 +2,11 @@
 
 #include <gst/gst.h>
 
-#include <cstdlib>
+#include <string>
 
 #include "media/media_device.h"
 
 namespace media {
-
-namespace {
-
-GstElement* clockedFakeSink() {
-  GstElement* sink = gst_element_factory_make("fakesink", nullptr);
-  g_object_set(sink, "sync", TRUE, nullptr);
-  return sink;
-}
-
-bool displayAvailable() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 GstElement* makeAudioSink(const std::string& description) {
   if (description.empty()) return gst_element_factory_make("autoaudiosink", nullptr);
@@ -36,13 +18,18 @@ GstElement* makeAudioSink(const std::string& description) {
   return sink;
 }
 
-GstElement* makeVideoSink(bool windowAllowed) {
-  // With no sink given, playbin makes the system's own video sink only when a
-  // file has a picture: it opens its own window, which goes when the sink
-  // reaches NULL. A sink given here would connect to the display for every
-  // file, sound-only ones included.
-  if (windowAllowed && displayAvailable()) return nullptr;
-  return clockedFakeSink();
+bool playsNowhere(GstElement* playbin) {
+  gint audio = 0;
+  g_object_get(playbin, "n-audio", &audio, nullptr);
+  if (audio == 0) return false;
+  GstElement* sink = soundSinkOf(playbin);
+  if (sink == nullptr) return true;
+  GstElementFactory* factory = gst_element_get_factory(sink);
+  const bool fake =
+      factory != nullptr &&
+      std::string(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory))) == "fakesink";
+  gst_object_unref(sink);
+  return fake;
 }
 
 GstElement* soundSinkOf(GstElement* playbin) {

@@ -10,6 +10,7 @@
 #include "media/gst/handover.h"
 #include "media/gst/next_file_probe.h"
 #include "media/gst/outputs.h"
+#include "media/gst/picture_feed.h"
 #include "media/gst/position.h"
 
 namespace media {
@@ -39,26 +40,37 @@ Pipeline::Change changeWithin(std::shared_ptr<Pipeline> pipeline, GstState state
   return changeOf(change.get());
 }
 
-GstElement* makePlaybin(const GstMediaOptions& options) {
+GstElement* clockedFakeSink() {
+  GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+  g_object_set(sink, "sync", TRUE, nullptr);
+  return sink;
+}
+
+GstElement* makePlaybin(const GstMediaOptions& options, PictureFeed* pictures) {
   GstElement* playbin = gst_element_factory_make("playbin", nullptr);
   if (playbin == nullptr) throw EMCIDeviceError("GStreamer has no playbin");
   gst_object_ref_sink(playbin);
   try {
     g_object_set(playbin, "audio-sink", makeAudioSink(options.audioSink), nullptr);
+    // Made once for the playbin, it is linked only for files with a picture.
+    g_object_set(playbin, "video-sink", pictures ? pictures->makeSink() : clockedFakeSink(),
+                 nullptr);
   } catch (...) {
     gst_object_unref(playbin);
     throw;
   }
-  if (GstElement* video = makeVideoSink(options.videoWindow)) {
-    g_object_set(playbin, "video-sink", video, nullptr);
-  }
   return playbin;
+}
+
+std::shared_ptr<PictureFeed> feedFor(const GstMediaOptions& options) {
+  return options.picture ? std::make_shared<PictureFeed>(*options.picture) : nullptr;
 }
 
 }  // namespace
 
 Pipeline::Pipeline(const GstMediaOptions& options, PostFunction post, BusBridge::Handler handler)
-    : playbin_(makePlaybin(options)) {
+    : pictures_(feedFor(options)) {
+  playbin_ = makePlaybin(options, pictures_.get());
   std::weak_ptr<int> current = current_;
   bus_ = std::make_unique<BusBridge>(
       playbin_, std::move(post),
@@ -78,6 +90,7 @@ Pipeline::Pipeline(const GstMediaOptions& options, PostFunction post, BusBridge:
 
 Pipeline::~Pipeline() {
   current_.reset();
+  if (pictures_) pictures_->disconnect();
   probe_.reset();  // no try delivers to the hand-over from now on
   handover_->drop();
   gst_element_set_state(playbin_, GST_STATE_NULL);
@@ -97,6 +110,7 @@ Pipeline::Change Pipeline::stopWithin(std::chrono::milliseconds bound) {
 
 void Pipeline::giveUp(std::shared_ptr<Pipeline> pipeline) {
   pipeline->current_.reset();
+  if (pipeline->pictures_) pipeline->pictures_->disconnect();
   std::thread([pipeline = std::move(pipeline)]() mutable { pipeline.reset(); }).detach();
 }
 

@@ -21,6 +21,7 @@ namespace media {
 
 class Handover;
 class NextFileProbe;
+class PictureFeed;
 class PositionSource;
 struct GstMediaOptions;
 
@@ -59,6 +60,7 @@ class Pipeline : public std::enable_shared_from_this<Pipeline> {
   std::unique_ptr<PositionSource> position_;
   std::unique_ptr<Handover> handover_;
   std::unique_ptr<NextFileProbe> probe_;
+  std::shared_ptr<PictureFeed> pictures_;  // none where pictures are dropped
 };
 
 }  // namespace media

@@ -33,7 +33,6 @@ class DeviceTest : public ::testing::Test {
   static media::GstMediaOptions quiet() {
     media::GstMediaOptions options;
     options.audioSink = "fakesink sync=true";
-    options.videoWindow = false;
     options.openTimeout = 10s;  // a loaded machine under the sanitizers is slow to start
     return options;
   }

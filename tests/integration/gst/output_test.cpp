@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -53,17 +55,41 @@ Streams ourStreams() {
   return streams;
 }
 
-// Viewable top-level windows of the test video's size.
-int videoWindows() {
-  std::istringstream list(output("xwininfo -root -children"));
-  int count = 0;
-  for (std::string line; std::getline(list, line);) {
-    if (line.find("176x144+") == std::string::npos) continue;
-    std::string id = line.substr(0, line.find_first_of(" \"", line.find("0x")));
-    count += output("xwininfo -id " + id).find("IsViewable") != std::string::npos;
+// What the device hands the program's picture window, in the order it comes.
+class PictureRecord : public media::PictureOutput {
+ public:
+  void open(const std::string& fileName) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    events_.push_back("open " + fileName);
   }
-  return count;
-}
+  void close() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    events_.push_back("close");
+  }
+  void frame(const uint8_t* pixels, int width, int height, int stride) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string picture(reinterpret_cast<const char*>(pixels),
+                        static_cast<size_t>(stride) * height);
+    std::string event = "frame " + std::to_string(width) + "x" + std::to_string(height);
+    if (picture != last_) ++distinct_;
+    last_ = std::move(picture);
+    if (events_.empty() || events_.back() != event) events_.push_back(event);
+  }
+  std::vector<std::string> events() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return events_;
+  }
+  int distinctFrames() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return distinct_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> events_;  // runs of frames of one size are one event
+  std::string last_;
+  int distinct_ = 0;
+};
 
 // A sound server of the test's own, on a socket of its own, to be killed.
 class PrivateSoundServer {
@@ -145,27 +171,44 @@ TEST_F(DeviceTest, PlaysThroughTheSoundServer) {
       ui, [] { return ourStreams().open == 0; }, 1s));
 }
 
-TEST_F(DeviceTest, VideoShowsInAWindowOfItsOwnThatGoesWithTheFile) {
-  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X server; tools/test starts Xvfb";
-  for (bool allowed : {true, false}) {
-    SCOPED_TRACE(allowed ? "window allowed" : "no window");
-    media::GstMediaOptions options = quiet();
-    options.videoWindow = allowed;
-    device = make(options);
-    open(testmedia::avi());
-    device->DevicePlay();
-    if (allowed) {
-      EXPECT_TRUE(eventually(
-          ui, [] { return videoWindows() == 1; }, 2s));
-    } else {
-      ui.pumpFor(200ms);
-      EXPECT_EQ(videoWindows(), 0);
-    }
-    ASSERT_TRUE(waitForReports(reports.size() + 1));
-    device->DeviceClose();
-    EXPECT_TRUE(eventually(
-        ui, [] { return videoWindows() == 0; }, 1s));
-  }
+TEST_F(DeviceTest, AVideoFileShowsItsMovingPictureFromItsOpenToItsClose) {
+  PictureRecord pictures;
+  media::GstMediaOptions options = quiet();
+  options.picture = &pictures;
+  device = make(options);
+  const std::string avi = testmedia::avi();
+  open(avi);
+  // The first picture comes with the open, before the window is asked for.
+  EXPECT_EQ(pictures.events(), (std::vector<std::string>{"frame 176x144", "open " + avi}));
+  device->DevicePlay();
+  ASSERT_TRUE(waitForReports(1));
+  EXPECT_GT(pictures.distinctFrames(), 5) << "the ball moves";
+  device->DeviceClose();
+  const std::vector<std::string> closed = pictures.events();
+  ASSERT_FALSE(closed.empty());
+  EXPECT_EQ(closed.back(), "close");
+  // A sound file after it shows nothing, and nothing comes after the close.
+  open(testmedia::wav());
+  device->DevicePlay();
+  ASSERT_TRUE(waitForReports(2));
+  device->DeviceClose();
+  EXPECT_EQ(pictures.events(), closed);
+}
+
+// Its sound would play under a picture window that never shows.
+TEST_F(DeviceTest, AVideoWhosePictureNoDecoderReadsIsRefused) {
+  PictureRecord pictures;
+  media::GstMediaOptions options = quiet();
+  options.picture = &pictures;
+  device = make(options);
+  device->FileName = testmedia::undecodableAvi();
+  EXPECT_THROW(device->DeviceOpen(), media::EMCIDeviceError);
+  EXPECT_EQ(device->DeviceMode(), media::ModeNotReady);
+  EXPECT_EQ(pictures.events(), std::vector<std::string>{});
+  open(testmedia::avi());  // the same file with a picture that plays
+  EXPECT_EQ(pictures.events().back(), "open " + testmedia::avi());
+  device.reset();  // closes the picture, which the test holds
+  EXPECT_EQ(pictures.events().back(), "close");
 }
 
 TEST_F(DeviceTest, ASoundServerThatDiesMidPlayStopsTheEntryWithItsReport) {
@@ -199,21 +242,34 @@ TEST_F(DeviceTest, ASoundServerThatDiesMidPlayStopsTheEntryWithItsReport) {
 // Runs in a CTest entry of its own, without a display or a sound server.
 class Headless : public DeviceTest {};
 
-TEST_F(Headless, PlaysSilentlyInRealTimeAndDropsThePicture) {
+// Whether ALSA sees a sound card here (/proc/asound/cards says so).
+bool soundCardPresent() {
+  std::ifstream cards("/proc/asound/cards");
+  std::string first;
+  return cards && std::getline(cards, first) && first.find("no soundcards") == std::string::npos;
+}
+
+// With no sound server and no sound card the system's output would play into
+// a fakesink: the entry would run on in silence as if it played. Every file
+// with sound is refused at its open instead, and the next open looks again,
+// so a sound server that starts later is found.
+TEST_F(Headless, RefusesSoundThatCanGoNowhereUntilASoundServerAnswers) {
   const char* display = std::getenv("DISPLAY");
-  if ((display != nullptr && *display != '\0') || succeeds("pactl info"))
-    GTEST_SKIP() << "needs neither a display nor a sound server";
-  device = make({});  // the system's output and a window, were there any
+  if ((display != nullptr && *display != '\0') || succeeds("pactl info") || soundCardPresent())
+    GTEST_SKIP() << "needs neither a display, a sound server nor a sound card";
+  device = make({});  // the system's output; pictures dropped
   for (auto path : {testmedia::wav, testmedia::avi}) {
     SCOPED_TRACE(path());
-    reports.clear();
-    open(path());
-    const int32_t length = device->DeviceLength();
-    auto start = steady_clock::now();
-    device->DevicePlay();
-    ASSERT_TRUE(waitForReports(1));
-    EXPECT_GE(steady_clock::now() - start, std::chrono::milliseconds(length * 9 / 10));
-    EXPECT_EQ(reports[0].position, length);
-    EXPECT_EQ(reports[0].mode, ModeStopped);
+    device->FileName = path();
+    EXPECT_THROW(device->DeviceOpen(), media::EMCIDeviceError);
+    EXPECT_EQ(device->DeviceMode(), media::ModeNotReady);
   }
+  PrivateSoundServer server;
+  ASSERT_TRUE(server.ready()) << "pulseaudio did not start";
+  // Nothing but the test's main thread reads the environment now.
+  setenv("PULSE_SERVER", ("unix:" + server.socket()).c_str(), 1);
+  open(testmedia::wav());
+  device->DevicePlay();
+  ASSERT_TRUE(waitForReports(1));
+  EXPECT_EQ(reports[0].position, reports[0].length);
 }

@@ -166,9 +166,17 @@ std::string fourMp2() {
 
 std::string avi() {
   return made("a.avi",
-              "videotestsrc num-buffers=13 ! video/x-raw,width=176,height=144,framerate=25/1 ! "
+              "videotestsrc num-buffers=13 pattern=ball ! "
+              "video/x-raw,width=176,height=144,framerate=25/1 ! "
               "jpegenc ! avimux name=mux ! filesink name=out " +
                   sine(5) + " ! mux.");
+}
+
+std::string undecodableAvi() {
+  std::string bytes = bytesOf(avi());
+  for (size_t at = bytes.find("MJPG"); at != std::string::npos; at = bytes.find("MJPG", at))
+    bytes.replace(at, 4, "QQQQ");
+  return bytesFile("unknown-picture.avi", bytes);
 }
 
 std::string cutMp3() {

@@ -10,15 +10,16 @@ namespace testmedia {
 std::string folder();
 
 // Sound is a sine at 44.1 kHz, stereo; lengths are nominal.
-std::string wav();      // 0.5 s
-std::string longWav();  // 1.2 s
-std::string fourWav();  // 4 s
-std::string mp3();      // 0.5 s, variable bit rate
-std::string fourMp3();  // 4 s, constant bit rate, no header
-std::string mp2();      // 0.5 s
-std::string fourMp2();  // 4 s
-std::string avi();      // 0.5 s, 176x144 JPEG pictures with sound
-std::string cutMp3();   // a 1.2 s constant-rate MP3 cut after half its bytes: plays 0.6 s
+std::string wav();             // 0.5 s
+std::string longWav();         // 1.2 s
+std::string fourWav();         // 4 s
+std::string mp3();             // 0.5 s, variable bit rate
+std::string fourMp3();         // 4 s, constant bit rate, no header
+std::string mp2();             // 0.5 s
+std::string fourMp2();         // 4 s
+std::string avi();             // 0.5 s, 176x144 JPEG pictures of a moving ball, with sound
+std::string undecodableAvi();  // avi() with its pictures' format renamed to one nobody reads
+std::string cutMp3();          // a 1.2 s constant-rate MP3 cut after half its bytes: plays 0.6 s
 
 // An MP3 of a 44.1 kHz stereo WAV as LAME writes one: constant 192 kbit/s
 // behind an Info frame whose LAME tag gives the encoder's delay and padding,
