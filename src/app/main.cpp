@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
   // A Wayland compositor finds the menu entry, and its icon, by this name.
   QGuiApplication::setDesktopFileName(QStringLiteral(ORVANE_APP_ID));
   // Video entries show their pictures there; it outlives the device.
-  media::qt::PictureWindow pictures(windowTitleFor);
+  media::qt::PictureWindow pictures([](const std::string& file) { return windowTitleFor(file); });
   // Let go before the application, whose event queue its completion report
   // is posted to.
   media::DeferredMediaDevice mplayer([&executable, &missingModules, &pictures] {
