@@ -1,23 +1,12 @@
 #include "head/media_files.h"
 
-#include <cctype>
 #include <initializer_list>
 
+#include "advplayer/caseless.h"
 #include "head/media_format_list.h"
 
 namespace media_files {
 namespace {
-
-bool endsWithCaseless(std::string_view name, std::string_view suffix) {
-  if (name.size() < suffix.size()) return false;
-  std::string_view tail = name.substr(name.size() - suffix.size());
-  for (size_t i = 0; i < suffix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(tail[i])) !=
-        std::tolower(static_cast<unsigned char>(suffix[i])))
-      return false;
-  }
-  return true;
-}
 
 // Calls `each` with every word of a space-separated list until it says true.
 template <typename Each>
@@ -39,7 +28,7 @@ bool isMedia(std::string_view name) {
   std::string_view extension = name.substr(dot + 1);
   for (const MediaFormat& format : kMediaFormats) {
     if (anyWord(format.extensions, [extension](std::string_view listed) {
-          return listed.size() == extension.size() && endsWithCaseless(extension, listed);
+          return caseless::equal(extension, listed);
         }))
       return true;
   }
@@ -48,7 +37,7 @@ bool isMedia(std::string_view name) {
 
 bool isPlaylist(std::string_view name) {
   for (std::string_view extension : {".lst", ".m3u", ".m3u8", ".pls", ".xspf"}) {
-    if (endsWithCaseless(name, extension)) return true;
+    if (caseless::endsWith(name, extension)) return true;
   }
   return false;
 }
