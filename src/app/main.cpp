@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/about.h"
@@ -143,9 +144,10 @@ int main(int argc, char** argv) {
   chooseWindowSystem();
   preferCheapWakeups();
   neverAutolaunchABus();
-  // A player already on the session bus takes this start's files.
-  if (std::optional<int> handedOver = mpris::qt::handOverToRunningPlayer(argc, argv))
-    return *handedOver;
+  // The player's name on the session bus is claimed before anything that can
+  // wait: a start that does not get it hands its files to the one that did.
+  mpris::qt::BusStart busStart = mpris::qt::startOnBus(argc, argv);
+  if (busStart.exitStatus) return *busStart.exitStatus;
   // The font configuration is read beside Qt's own start.
   auto fontSetUp = forms::qt::startFontSetUp();
   QtArguments qtArguments(argc, argv);
@@ -176,6 +178,9 @@ int main(int argc, char** argv) {
   head.aboutText = [&executable] { return aboutText(executable); };
   platform.setMainForm(head);
   forms::qt::FormWindow& window = platform.windowFor(head);
+  // On the bus before the first box: a second start meanwhile hands its files
+  // over, and they are taken once the box is closed.
+  mpris::qt::MprisService mediaControls(head.player(), std::move(busStart.bus));
   forms::qt::TimerBinding postimer(head.postimer);
   forms::qt::onTerminationSignals([&platform] { platform.requestClose(); });
   platform.beforeFirstModal = app::setWindowIconOnce;  // a box at start shows the icon too
@@ -196,9 +201,8 @@ int main(int argc, char** argv) {
     // picture has gone out, not in the same burst.
     QTimer::singleShot(0, app::setWindowIconOnce);
     if (!files.empty()) forms::dispatch([&] { head.openDesktopFiles(files, true); });
+    head.playerStarted();  // from now on, other starts' files are taken
   });
-  mpris::qt::MprisService mediaControls(head.player(), platform,
-                                        window);  // joins the bus off this thread
   int result = QApplication::exec();
   platform.destroyWindows();
   return result;

@@ -82,7 +82,7 @@ THeadForm::THeadForm(forms::Platform& platform, media::MediaDevice& device,
                       if (Engine) showOpenFileInCaption();  // none once closed
                       player_->deviceActed();
                     }),
-      player_(std::make_unique<head::HeadPlayer>(*this)) {
+      player_(std::make_unique<head::HeadPlayer>(*this, platform)) {
   const autosave::Surroundings surroundings = autosave::surroundingsOf(executablePath);
   autosaveFolder_ = autosave::folderFor(surroundings);
   autosaveRead_ = autosave::startReadForStart(surroundings);  // beside the window's making

@@ -60,6 +60,9 @@ class ObservedDevice : public media::MediaDevice {
   media::Mode DeviceMode() override { return device_.DeviceMode(); }
   void DevicePrepare(const std::string& fileName) override { device_.DevicePrepare(fileName); }
   bool DeviceFailed() override { return device_.DeviceFailed(); }
+  void DeviceTryFile(const std::string& fileName, std::function<void(bool)> answer) override {
+    device_.DeviceTryFile(fileName, std::move(answer));
+  }
 
  private:
   // Tells of the change whether or not the operation throws.

@@ -67,6 +67,11 @@ class MediaDevice {
   // it, play it on from the last sample of the entry before; any other file
   // opens as ever. A hint only: never throws, and doing nothing is right.
   virtual void DevicePrepare(const std::string& fileName) { (void)fileName; }
+  // Tries whether a file plays (its type found, its decoders prerolled)
+  // without touching what is open or playing, off the user-interface thread
+  // and within the open time-out; `answer` then runs on the user-interface
+  // thread, later, or at once with false when there is no device to try it.
+  virtual void DeviceTryFile(const std::string& fileName, std::function<void(bool plays)> answer) = 0;
 };
 
 }  // namespace media
