@@ -18,7 +18,7 @@ except ImportError:  # a Python of its own beside the system's, whose package th
     import dbus
 
 from harness import ask_for_full_leak_stacks, make_wav, media_folder, wait_for
-from test_mpris import BUS_NAME, BusPlayerTest, Monitor, playerctl, players
+from test_mpris import BUS_NAME, BusPlayerTest, Monitor, players
 from test_mpris_rules import PATH, PLAYER, PROPERTIES, gdbus, uri
 
 NO_TRACK = "/org/mpris/MediaPlayer2/TrackList/NoTrack"
@@ -102,7 +102,7 @@ class BusTruthTest(BusPlayerTest):
         wait_for(lambda: client.track() == NO_TRACK, timeout=5, what="NoTrack")
         for name in ("CanPlay", "CanPause", "CanGoNext", "CanGoPrevious"):
             self.assertFalse(client.get(name), name)
-        self.assertEqual(playerctl("-p", "orvane", "play", check=False).returncode, 0)
+        self.assertEqual(gdbus(f"{PLAYER}.Play")[0], "", "answered, and nothing to do")
         self.assertEqual(client.get("PlaybackStatus"), "Stopped")
         return player
 
@@ -192,12 +192,14 @@ class BusTruthTest(BusPlayerTest):
         ]
         for name, row in rows:
             with self.subTest(name):
-                player = row()
-                if player:
-                    self.no_box(player, name)
-                for p in list(self.players):
-                    p.stop()
-                    self.players.remove(p)
+                try:
+                    player = row()
+                    if player:
+                        self.no_box(player, name)
+                finally:  # the next row's player must not find this one on the bus
+                    for p in list(self.players):
+                        p.stop()
+                        self.players.remove(p)
 
 
 if __name__ == "__main__":
