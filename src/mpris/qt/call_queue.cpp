@@ -11,7 +11,7 @@ bool CallQueue::requestWaitingFrom(const QString& sender) const {
 
 CallQueue::Added CallQueue::add(Call call) {
   std::lock_guard lock(mutex_);
-  const bool behindARequest = !call.reading || requestWaitingFrom(call.message.service());
+  const bool behindARequest = !call.quick || requestWaitingFrom(call.message.service());
   std::deque<Call>& queue = behindARequest ? requests_ : readings_;
   const size_t most = behindARequest ? kMostRequests : kMostReadings;
   if (queue.size() >= most) return Added::Refused;
@@ -32,7 +32,7 @@ CallQueue::Turn CallQueue::take() {
     requests_.pop_front();
   }
   // Readings that waited behind a request of their client come forward now.
-  while (!requests_.empty() && requests_.front().reading) {
+  while (!requests_.empty() && requests_.front().quick) {
     turn.after.push_back(std::move(requests_.front()));
     requests_.pop_front();
   }

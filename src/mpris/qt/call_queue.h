@@ -19,7 +19,7 @@ namespace mpris::qt {
 struct Call {
   QDBusMessage message;
   QDBusConnection connection;
-  bool reading = false;
+  bool quick = false;  // a reading or a second start's items: cheap, served every turn
 };
 
 class CallQueue {

@@ -55,10 +55,10 @@ CallTarget callTarget(const QDBusMessage& message) {
   return {{}, kUnknownMethod, name + " is in " + having.join(", ") + ": name the interface"};
 }
 
-bool isReading(const CallTarget& target, const QString& member) {
+bool isQuick(const CallTarget& target, const QString& member) {
   if (target.interface == "org.freedesktop.DBus.Properties") return member != "Set";
   return target.interface == "org.freedesktop.DBus.Introspectable" ||
-         target.interface == "org.freedesktop.DBus.Peer";
+         target.interface == "org.freedesktop.DBus.Peer" || target.interface == kSessionInterface;
 }
 
 }  // namespace mpris::qt

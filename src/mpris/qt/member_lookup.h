@@ -16,7 +16,8 @@ struct CallTarget {
 
 CallTarget callTarget(const QDBusMessage& message);
 
-// Readings: answered at any time, even while the player is busy.
-bool isReading(const CallTarget& target, const QString& member);
+// Readings, and a second start's items (which only wait in the player):
+// cheap, answered in every turn, even while the player is busy.
+bool isQuick(const CallTarget& target, const QString& member);
 
 }  // namespace mpris::qt

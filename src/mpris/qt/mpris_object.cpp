@@ -4,8 +4,11 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QPointer>
+#include <QTimer>
+#include <malloc.h>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "advplayer/file_uri.h"
 #include "forms/dispatch.h"
@@ -105,6 +108,22 @@ const char kInterfaces[] = R"(<interface name="org.freedesktop.DBus.Introspectab
 )";
 
 const QString kLimitsExceeded = QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded");
+// Beyond any file name's URI (PATH_MAX bytes, each written as %XX).
+constexpr qsizetype kLongestUri = 3 * 4096 + 64;
+constexpr qsizetype kLargeCall = 1 << 20;
+constexpr int kTrimDelayMs = 200;
+
+// About how many bytes a call's strings hold.
+qsizetype argumentBytes(const QDBusMessage& message) {
+  qsizetype bytes = 0;
+  for (const QVariant& argument : message.arguments()) {
+    if (argument.typeId() == QMetaType::QString) bytes += argument.toString().size();
+    if (argument.typeId() == QMetaType::QStringList) {
+      for (const QString& item : argument.toStringList()) bytes += item.size();
+    }
+  }
+  return bytes;
+}
 
 }  // namespace
 
@@ -118,7 +137,15 @@ QString MprisObject::introspect(const QString&) const {
 bool MprisObject::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
   if (message.type() != QDBusMessage::MethodCallMessage) return false;
   CallTarget target = callTarget(message);
-  Call call{message, connection, target.errorName.isEmpty() && isReading(target, message.member())};
+  const qsizetype bytes = argumentBytes(message);
+  if (bytes > kLargeCall) trimSoon();
+  if (target.interface == kPlayerInterface && bytes > kLongestUri) {
+    // No file's URI is this long: refused before it waits anywhere.
+    QDBusConnection(connection).send(
+        message.createErrorReply(kInvalidArgs, "Not the URI of a local file"));
+    return true;
+  }
+  Call call{message, connection, target.errorName.isEmpty() && isQuick(target, message.member())};
   switch (calls_.add(call)) {
     case CallQueue::Added::Refused:
       if (!message.isReplyRequired()) return true;
@@ -134,6 +161,21 @@ bool MprisObject::handleMessage(const QDBusMessage& message, const QDBusConnecti
   return true;
 }
 
+// Memory the C library keeps after a huge call goes back to the system a
+// little later, once the call's copies are gone.
+void MprisObject::trimSoon() {
+  if (trimPosted_.exchange(true)) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        QTimer::singleShot(kTrimDelayMs, this, [this] {
+          trimPosted_ = false;
+          malloc_trim(0);
+        });
+      },
+      Qt::QueuedConnection);
+}
+
 // One turn of the event loop: the waiting readings and one request; another
 // turn is asked for while calls are left, so the window's events come between.
 void MprisObject::takeTurn() {
@@ -141,6 +183,8 @@ void MprisObject::takeTurn() {
   for (const Call& call : turn.readings) serve(call);
   if (turn.request) serve(*turn.request);
   for (const Call& call : turn.after) serve(call);
+  // However many starts handed items over in this turn, they are taken once.
+  if (std::exchange(handOversArrived_, false)) forms::dispatch([this] { player_.takeHandOvers(); });
   if (turn.more) QMetaObject::invokeMethod(this, [this] { takeTurn(); }, Qt::QueuedConnection);
 }
 
@@ -152,14 +196,21 @@ void MprisObject::serve(const Call& call) {
     connection.send(message.createErrorReply(target.errorName, target.errorText));
     return;
   }
-  if (call.reading) {
+  if (target.interface == kSessionInterface) {
+    Request request = open(message);
+    connection.send(request.run ? message.createReply()
+                                : message.createErrorReply(request.errorName, request.errorText));
+    handOversArrived_ = handOversArrived_ || request.run;
+    return;
+  }
+  if (call.quick) {
     connection.send(read(message, target.interface));
     return;
   }
   Request request = target.interface == kProperties ? setProperty(message)
                                                     : this->method(message, target.interface);
   const bool acts = request.run || !request.fileToTry.empty();
-  if (acts && player_.busy() && target.interface != kSessionInterface) {
+  if (acts && player_.busy()) {
     request = {nullptr, kBusy, kBusyText};
   }
   if (!request.fileToTry.empty()) return tryThenOpen(message, connection, request.fileToTry);
@@ -201,7 +252,6 @@ MprisObject::Request MprisObject::method(const QDBusMessage& message, const QStr
     if (name == "Quit") return plain([&p] { p.quit(); });
     return plain([&p] { p.raise({}); });
   }
-  if (interface == kSessionInterface) return open(message);
   if (name == "Play") return plain([&c] { c.play(); });
   if (name == "Pause") return plain([&c] { c.pause(); });
   if (name == "PlayPause") {
@@ -287,7 +337,9 @@ MprisObject::Request MprisObject::setProperty(const QDBusMessage& message) {
 
 // The items of a second start of the program, file URIs all, become file
 // names here; a URI that names no local file is left out. The start's
-// activation data, where it sent some, lets the window take the focus.
+// activation data, where it sent some, lets the window take the focus. The
+// items wait in the player, which takes them once it is free: a box never
+// refuses them.
 MprisObject::Request MprisObject::open(const QDBusMessage& message) {
   const QString signature = message.signature();
   if (signature != "as" && signature != "asa{sv}")

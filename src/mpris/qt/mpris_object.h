@@ -16,6 +16,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,6 +53,7 @@ class MprisObject : public QDBusVirtualObject {
   };
 
   void takeTurn();
+  void trimSoon();
   void serve(const Call& call);
   QDBusMessage read(const QDBusMessage& message, const QString& interface);
   Request method(const QDBusMessage& message, const QString& interface);
@@ -65,6 +67,8 @@ class MprisObject : public QDBusVirtualObject {
   MediaControls& controls_;
   head::Player& player_;
   CallQueue calls_;
+  bool handOversArrived_ = false;
+  std::atomic<bool> trimPosted_ = false;
 };
 
 }  // namespace mpris::qt
