@@ -227,10 +227,22 @@ void HeadPlayer::quit() {
 }
 
 bool HeadPlayer::handOver(std::vector<std::string> items, forms::Activation activation) {
-  if (itemsWaiting_ + items.size() > kMostItemsWaiting) return false;
+  if (closing_ || itemsWaiting_ + items.size() > kMostItemsWaiting) return false;
   itemsWaiting_ += items.size();
   waiting_.push_back({std::move(items), std::move(activation)});
   return true;
+}
+
+// What waits joins the list that the close writes, and nothing more is taken:
+// a start that comes now is told to try again, and becomes the player once
+// this one has ended.
+void HeadPlayer::closing() {
+  closing_ = true;
+  std::deque<HandOver> taken = std::exchange(waiting_, {});
+  itemsWaiting_ = 0;
+  for (const HandOver& handOver : taken) {
+    if (!handOver.items.empty()) head_.openDesktopFiles(handOver.items, false);
+  }
 }
 
 void HeadPlayer::started() {
@@ -242,7 +254,7 @@ void HeadPlayer::started() {
 // item of the last start that gave any plays, as if the starts had come
 // one after another, and the window is raised once, for the last of them.
 void HeadPlayer::takeHandOvers() {
-  if (!started_ || waiting_.empty() || busy() || !head_.Engine) return;
+  if (!started_ || closing_ || waiting_.empty() || busy() || !head_.Engine) return;
   std::deque<HandOver> taken = std::exchange(waiting_, {});
   itemsWaiting_ = 0;
   size_t lastWithItems = taken.size();

@@ -51,6 +51,8 @@ class HeadPlayer : public Player {
 
   // The start has added its own files: hand-overs may be taken from now on.
   void started();
+  // The window closes: what waits is added to the list, later ones are refused.
+  void closing();
   // At most this many items wait for the player to be free.
   static constexpr size_t kMostItemsWaiting = 100000;
 
@@ -83,6 +85,7 @@ class HeadPlayer : public Player {
   std::deque<HandOver> waiting_;
   size_t itemsWaiting_ = 0;
   bool started_ = false;
+  bool closing_ = false;
   // After Next or Previous from paused, the new entry is open and stopped at
   // its start, and reads as paused until anything else acts on the device.
   bool heldPaused_ = false;

@@ -71,7 +71,8 @@ class MediaDevice {
   // without touching what is open or playing, off the user-interface thread
   // and within the open time-out; `answer` then runs on the user-interface
   // thread, later, or at once with false when there is no device to try it.
-  virtual void DeviceTryFile(const std::string& fileName, std::function<void(bool plays)> answer) = 0;
+  virtual void DeviceTryFile(const std::string& fileName,
+                             std::function<void(bool plays)> answer) = 0;
 };
 
 }  // namespace media

@@ -32,9 +32,9 @@ int main(int argc, char** argv) {
   };
   const QString uri = "file:///" + QString(qMax(1, bytes - 8), QChar('x'));
   for (int i = 0; i < count; ++i) {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        "org.mpris.MediaPlayer2.orvane", "/org/mpris/MediaPlayer2",
-        "org.mpris.MediaPlayer2.Player", method);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall("org.mpris.MediaPlayer2.orvane", "/org/mpris/MediaPlayer2",
+                                       "org.mpris.MediaPlayer2.Player", method);
     if (method == "OpenUri") call << uri;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 120000), &app);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [&, watcher] {

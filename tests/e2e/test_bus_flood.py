@@ -37,7 +37,12 @@ class BusFloodTest(BusPlayerTest):
     def setUp(self):
         super().setUp()
         self.assertTrue(FLOODER, "ORVANE_BUS_FLOOD names the flooding client")
-        self.player = self.start(cur_lst="".join(f + "\n" for f in self.files).encode())
+        # The sanitizer's allocator keeps freed memory in a quarantine of its own
+        # and returns it to the system only on request: both as glibc's would.
+        asan = os.environ.get("ASAN_OPTIONS", "") + \
+            ":quarantine_size_mb=0:allocator_release_to_os_interval_ms=50"
+        self.player = self.start(cur_lst="".join(f + "\n" for f in self.files).encode(),
+                                 env={"ASAN_OPTIONS": asan})
         self.player.wait_main()
         wait_for(lambda: "orvane" in players(), timeout=10, what="the player on the bus")
         self.bus = dbus.bus.BusConnection(os.environ["DBUS_SESSION_BUS_ADDRESS"])

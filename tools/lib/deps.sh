@@ -7,7 +7,7 @@ ORVANE_BUILD_PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-base-pr
 ORVANE_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev gstreamer1.0-tools pulseaudio
   pulseaudio-utils xvfb xdotool x11-utils x11-xserver-utils imagemagick python3 procps
   desktop-file-utils appstream dbus-daemon dbus-bin playerctl openbox xfwm4 weston qt6-wayland
-  lintian man-db python3-dbus fuse3 python3-fusepy"
+  lintian man-db python3-dbus fuse3 python3-fusepy sway"
 
 orvane_install() {
   local missing=() p

@@ -1,8 +1,8 @@
 #include "forms/qt/window_activation.h"
 
+#include <qpa/qplatformnativeinterface.h>
 #include <QGuiApplication>
 #include <QScreen>
-#include <qpa/qplatformnativeinterface.h>
 
 #include <cstdint>
 #include <cstdlib>

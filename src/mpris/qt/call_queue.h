@@ -36,7 +36,7 @@ class CallQueue {
     std::vector<Call> readings;  // served first
     std::optional<Call> request;
     std::vector<Call> after;  // its client's readings that came behind it
-    bool more = false;  // calls are left for another turn
+    bool more = false;        // calls are left for another turn
   };
   Turn take();
 

@@ -1,11 +1,11 @@
 #include "mpris/qt/mpris_object.h"
 
+#include <malloc.h>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QPointer>
 #include <QTimer>
-#include <malloc.h>
 #include <cmath>
 #include <exception>
 #include <utility>
@@ -141,19 +141,20 @@ bool MprisObject::handleMessage(const QDBusMessage& message, const QDBusConnecti
   if (bytes > kLargeCall) trimSoon();
   if (target.interface == kPlayerInterface && bytes > kLongestUri) {
     // No file's URI is this long: refused before it waits anywhere.
-    QDBusConnection(connection).send(
-        message.createErrorReply(kInvalidArgs, "Not the URI of a local file"));
+    QDBusConnection(connection)
+        .send(message.createErrorReply(kInvalidArgs, "Not the URI of a local file"));
     return true;
   }
   Call call{message, connection, target.errorName.isEmpty() && isQuick(target, message.member())};
   switch (calls_.add(call)) {
     case CallQueue::Added::Refused:
       if (!message.isReplyRequired()) return true;
-      QDBusConnection(connection).send(
-          message.createErrorReply(kLimitsExceeded, "Too many calls wait: try again later"));
+      QDBusConnection(connection)
+          .send(message.createErrorReply(kLimitsExceeded, "Too many calls wait: try again later"));
       return true;
     case CallQueue::Added::QueuedFirst:
-      QMetaObject::invokeMethod(this, [this] { takeTurn(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { takeTurn(); }, Qt::QueuedConnection);
       return true;
     case CallQueue::Added::Queued:
       return true;
@@ -185,7 +186,9 @@ void MprisObject::takeTurn() {
   for (const Call& call : turn.after) serve(call);
   // However many starts handed items over in this turn, they are taken once.
   if (std::exchange(handOversArrived_, false)) forms::dispatch([this] { player_.takeHandOvers(); });
-  if (turn.more) QMetaObject::invokeMethod(this, [this] { takeTurn(); }, Qt::QueuedConnection);
+  if (turn.more)
+    QMetaObject::invokeMethod(
+        this, [this] { takeTurn(); }, Qt::QueuedConnection);
 }
 
 void MprisObject::serve(const Call& call) {
@@ -357,7 +360,7 @@ MprisObject::Request MprisObject::open(const QDBusMessage& message) {
     activation.startupId = data.value("desktop-startup-id").toString().toStdString();
   }
   if (!player_.handOver(std::move(items), std::move(activation)))
-    return {nullptr, kLimitsExceeded, "Too many files wait for the player: try again later"};
+    return {nullptr, kLimitsExceeded, "The player takes no files now: try again later"};
   head::Player& p = player_;
   return {[&p] { p.takeHandOvers(); }, {}, {}};
 }

@@ -34,8 +34,7 @@ MprisService::MprisService(head::Player& player, std::optional<QDBusConnection> 
     QDBusConnection connection = QDBusConnection::connectToBus(address, kPlayerConnection);
     if (!connection.isConnected()) return;  // no bus there: nothing to show the controls on
     QMetaObject::invokeMethod(
-        object_.get(), [this, connection] { connected(connection, false); },
-        Qt::QueuedConnection);
+        object_.get(), [this, connection] { connected(connection, false); }, Qt::QueuedConnection);
   });
 }
 

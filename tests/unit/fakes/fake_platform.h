@@ -41,7 +41,7 @@ class FakePlatform : public forms::Platform {
   std::deque<Choice> popupChoices;
   std::deque<int> modalResults;  // missing: the form's own modal result
 
-  std::function<void()> whileModal;  // runs inside every modal call
+  std::function<void()> whileModal;       // runs inside every modal call
   std::vector<forms::Activation> raises;  // each raise of the main form
   int closeRequests = 0;
 

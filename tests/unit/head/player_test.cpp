@@ -5,6 +5,8 @@
 // the change hook from wherever the state changes.
 #include "head/player.h"
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "head/head_fixture.h"
@@ -394,6 +396,17 @@ TEST_F(PlayerTest, HandOversWaitUntilThePlayerIsFreeAndComeInOrder) {
   ASSERT_EQ(platform.raises.size(), 2u) << "one raise for the starts that waited";
   EXPECT_EQ(platform.raises[1].token, "token-3");
   EXPECT_TRUE(platform.errors().empty());
+}
+
+TEST_F(PlayerTest, FilesWaitingAtTheCloseAreSavedAndLaterOnesRefused) {
+  const std::string file = folder + "/late.wav";
+  writeFile(file, "RIFF");
+  ASSERT_TRUE(p().handOver({file}, {}));  // the start is not done yet
+  head->FormClose();
+  std::ifstream saved(folder + "/cur.lst", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find(file), std::string::npos) << text;
+  EXPECT_FALSE(p().handOver({file}, {})) << "a closing player takes no more";
 }
 
 TEST_F(PlayerTest, TooManyWaitingFilesAreRefusedAndKeepNothing) {
