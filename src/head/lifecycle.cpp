@@ -32,7 +32,7 @@ void THeadForm::FormCreate() {
 // other's file, kept whole, can be loaded again.
 void THeadForm::FormClose() {
   if (!Engine) return;
-  player_->closing();  // files other starts handed over are saved with the list
+  player_->closing();                     // files other starts handed over are saved with the list
   autosave::makeFolder(autosaveFolder_);  // the user's data folder may not exist yet
   bool changedMeanwhile = FileStamp::ofPath(AutosavePath()) != autosaveAsRead_;
   Engine->SavePlaylist(AutosavePath(), autosaveLeftUnread_ || changedMeanwhile);

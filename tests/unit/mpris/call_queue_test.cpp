@@ -48,8 +48,7 @@ TEST(CallTarget, TheNameDecidesWhenTheInterfaceIsMissing) {
                                           {"org.example.Other", "Get"}}) {
     mpris::qt::CallTarget target = mpris::qt::callTarget(message(interface, member));
     EXPECT_TRUE(target.interface.isEmpty());
-    EXPECT_EQ(target.errorName, "org.freedesktop.DBus.Error.UnknownMethod")
-        << member.toStdString();
+    EXPECT_EQ(target.errorName, "org.freedesktop.DBus.Error.UnknownMethod") << member.toStdString();
   }
 }
 
