@@ -2,8 +2,8 @@
 player may take the focus: on Wayland the second start's
 XDG_ACTIVATION_TOKEN reaches xdg_activation_v1.activate for the player's
 surface (sway, nested in an X server of the test's own, offers the
-protocol; weston 10 does not), and on X11 the time in DESKTOP_STARTUP_ID
-becomes the window's user time that the window manager weighs."""
+protocol; weston 10 does not), and on X11 the raised window names the
+launch of DESKTOP_STARTUP_ID (_NET_STARTUP_ID) and has the focus."""
 
 import os
 import re
@@ -83,7 +83,7 @@ class ActivationTest(BusPlayerTest):
                                    r'wl_surface@\d+\)', player.output()),
                  timeout=10, what="the token handed to xdg_activation_v1.activate")
 
-    def test_the_startup_id_time_becomes_the_windows_user_time(self):
+    def test_the_startup_id_marks_the_raised_window(self):
         manager = WindowManager("openbox")
         self.addCleanup(manager.stop)
         player = self.first_player()
@@ -92,10 +92,12 @@ class ActivationTest(BusPlayerTest):
         wait_for(lambda: player.window not in player.windows(), timeout=5, what="minimised")
         self.second_start(player, {"DESKTOP_STARTUP_ID": "orvane-test-launch_TIME4000000000"})
         wait_for(lambda: player.window in player.windows(), timeout=10, what="the window raised")
-        holder = x_property(player.window, "_NET_WM_USER_TIME_WINDOW")
-        target = int(holder, 16) if holder and holder.startswith("0x") else player.window
-        wait_for(lambda: x_property(target, "_NET_WM_USER_TIME") == "4000000000", timeout=5,
-                 what="the launch's time as the window's user time")
+        wait_for(lambda: x_property(player.window, "_NET_STARTUP_ID") ==
+                 '"orvane-test-launch_TIME4000000000"', timeout=5,
+                 what="the window to name the launch it answers")
+        wait_for(lambda: subprocess.run(["xdotool", "getactivewindow"], capture_output=True,
+                                        text=True).stdout.strip() == str(player.window),
+                 timeout=5, what="the window to have the focus")
 
 
 if __name__ == "__main__":

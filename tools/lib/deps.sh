@@ -1,6 +1,6 @@
 # Debian 12 packages the player needs to build, run and test. Sourced by
 # tools/run and tools/test; installs only what is missing.
-ORVANE_BUILD_PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-base-private-dev qt6-qpa-plugins libgl-dev
+ORVANE_BUILD_PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-base-private-dev libxcb1-dev qt6-qpa-plugins libgl-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-x gstreamer1.0-pulseaudio
   libpulse-dev libjpeg62-turbo-dev libfontconfig-dev fonts-liberation"
