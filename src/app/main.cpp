@@ -149,9 +149,10 @@ int main(int argc, char** argv) {
   chooseWindowSystem();
   preferCheapWakeups();
   neverAutolaunchABus();
-  // A player already on the session bus takes this start's files.
-  if (std::optional<int> handedOver = mpris::qt::handOverToRunningPlayer(argc, argv))
-    return *handedOver;
+  // The player's name on the session bus is claimed before anything that can
+  // wait: a start that does not get it hands its files to the one that did.
+  mpris::qt::BusStart busStart = mpris::qt::startOnBus(argc, argv);
+  if (busStart.exitStatus) return *busStart.exitStatus;
   // The font configuration and cur.lst are read beside Qt's own start.
   auto fontSetUp = forms::qt::startFontSetUp();
   QtArguments qtArguments(argc, argv);
@@ -189,6 +190,9 @@ int main(int argc, char** argv) {
   head.aboutText = [&executable] { return aboutText(executable); };
   platform.setMainForm(head);
   forms::qt::FormWindow& window = platform.windowFor(head);
+  // On the bus before the first box: a second start meanwhile hands its files
+  // over, and they are taken once the box is closed.
+  mpris::qt::MprisService mediaControls(head.player(), std::move(busStart.bus));
   forms::qt::TimerBinding postimer(head.postimer);
   forms::qt::onTerminationSignals([&platform] { platform.requestClose(); });
   platform.beforeFirstModal = app::setWindowIconOnce;  // a box at start shows the icon too
@@ -216,9 +220,8 @@ int main(int argc, char** argv) {
       forms::dispatch([&] {
         head.openDesktopFiles(files, true, -1, [&noneAdded](bool added) { noneAdded = !added; });
       });
+    head.playerStarted();  // from now on, other starts' files are taken
   });
-  mpris::qt::MprisService mediaControls(head.player(), platform,
-                                        window);  // joins the bus off this thread
   int result = QApplication::exec();
   platform.destroyWindows();
   return result == 0 && noneAdded ? 1 : result;

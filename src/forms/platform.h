@@ -4,6 +4,7 @@
 // (forms::cancelCaptures), as any modal window does.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,15 @@ struct OpenDialog {
   bool multiSelect = false;
   std::string fileName;  // initial name; after a confirmed showing, the (first) chosen path
   std::vector<std::string> files;  // after a confirmed showing, every chosen path
+};
+
+// What a launcher gave a start of the program so that the desktop lets the
+// window it shows take the focus: a Wayland activation token
+// (XDG_ACTIVATION_TOKEN) and an X11 startup notification id
+// (DESKTOP_STARTUP_ID); either may be empty.
+struct Activation {
+  std::string token;
+  std::string startupId;
 };
 
 struct SaveDialog {
@@ -47,6 +57,18 @@ class Platform {
 
   // Shows a form modally at its own left and top; returns its modal result.
   virtual int showModal(Form& form) = 0;
+
+  // Whether a box, dialog, menu or modal form of the program is open.
+  virtual bool modalOpen() const = 0;
+  // Told one turn of the event loop after the last open box, dialog, menu
+  // or modal form closed (through the dispatch point).
+  std::function<void()> OnModalsClosed;
+
+  // The main window shown, restored when minimised, raised and given the
+  // focus, with the launcher's activation data where there is some.
+  virtual void raiseMainForm(const Activation& activation) = 0;
+  // Closes the main form as its exit zone does, once no modal loop runs.
+  virtual void requestClose() = 0;
 };
 
 }  // namespace forms

@@ -90,7 +90,7 @@ THeadForm::THeadForm(forms::Platform& platform, media::MediaDevice& device,
                       if (Engine) showOpenFileInCaption();  // none once closed
                       player_->deviceActed();
                     }),
-      player_(std::make_unique<head::HeadPlayer>(*this)) {
+      player_(std::make_unique<head::HeadPlayer>(*this, platform)) {
   autosaveFolder_ = std::move(start.saveFolder);
   autosaveRead_ = std::move(start.read);
   caption = "Orvane";  // the title task lists show; the form keeps its name

@@ -162,6 +162,8 @@ class THeadForm : public forms::Form {
 
   // The player as remote controls see it; its hook tells of every change.
   head::Player& player() { return *player_; }
+  // The start's own files are in: the player takes other starts' files now.
+  void playerStarted() { player_->started(); }
   // Something the player shows may have changed (called where it changes).
   void playerChanged();
   // Files the desktop hands over (paths or file:// URIs: media files,
@@ -183,7 +185,7 @@ class THeadForm : public forms::Form {
   int32_t shownVolumeLevel() const;
   // The level last read from the volume device; none while it does not answer.
   std::optional<int32_t> knownVolumeLevel() const;
-  uint64_t openSerial() const { return engineDevice_.opens(); }
+  uint64_t openCount() const { return engineDevice_.opens(); }
 
  private:
   void describeForAssistiveTechnology();

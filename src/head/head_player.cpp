@@ -1,23 +1,32 @@
 #include "head/head_player.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "head/head_form.h"
 
 namespace head {
 namespace {
 
-// While a remote's request runs, a file that does not open shows no box.
+// While a remote's request runs, a file that does not open shows no box;
+// the labels then say what the device does: nothing open, nothing playing.
 class QuietOpens {
  public:
-  explicit QuietOpens(Orvane& engine) : engine_(engine), was_(engine.ReportOpenErrors) {
+  explicit QuietOpens(THeadForm& head)
+      : head_(head), engine_(*head.Engine), was_(engine_.ReportOpenErrors) {
     engine_.ReportOpenErrors = false;
   }
-  ~QuietOpens() { engine_.ReportOpenErrors = was_; }
+  ~QuietOpens() {
+    engine_.ReportOpenErrors = was_;
+    if (head_.mplayer.DeviceMode() != media::ModeNotReady) return;
+    head_.status.setText("Stopped");
+    head_.namefile.setText("Select file to play");
+  }
   QuietOpens(const QuietOpens&) = delete;
   QuietOpens& operator=(const QuietOpens&) = delete;
 
  private:
+  THeadForm& head_;
   Orvane& engine_;
   bool was_;
 };
@@ -28,6 +37,15 @@ void setToggle(forms::Action& toggle, bool on) {
 }
 
 }  // namespace
+
+HeadPlayer::HeadPlayer(THeadForm& head, forms::Platform& platform)
+    : head_(head), platform_(platform) {
+  platform_.OnModalsClosed = [this] { takeHandOvers(); };
+}
+
+HeadPlayer::~HeadPlayer() {
+  platform_.OnModalsClosed = nullptr;
+}
 
 Playback HeadPlayer::playback() const {
   switch (head_.mplayer.DeviceMode()) {
@@ -63,13 +81,22 @@ int32_t HeadPlayer::currentIndex() const {
   return head_.Engine ? head_.Engine->CurrentIndex : 0;
 }
 
+// What the window shows as open: the device's file while it plays or is
+// paused (a list cleared meanwhile leaves it playing); once stopped, only
+// while the list still holds it where the engine left it, so after New or
+// the open entry's deletion nothing reads as open and nothing can play it.
 std::string HeadPlayer::openFile() const {
-  if (head_.mplayer.DeviceMode() == media::ModeNotReady) return {};
-  return head_.mplayer.FileName;
+  if (head_.mplayer.DeviceMode() == media::ModeNotReady || !head_.Engine) return {};
+  const std::string& file = head_.mplayer.FileName;
+  if (playback() != Playback::Stopped) return file;
+  const Orvane& engine = *head_.Engine;
+  const int32_t index = engine.CurrentIndex;
+  if (index < 0 || index >= entryCount()) return {};
+  return std::string(engine.Paths()[static_cast<size_t>(index)]) == file ? file : std::string();
 }
 
 uint64_t HeadPlayer::openSerial() const {
-  return head_.openSerial();
+  return serial_;
 }
 
 media::MediaTags HeadPlayer::openTags() const {
@@ -87,16 +114,30 @@ int32_t HeadPlayer::positionMs() const {
   return head_.mplayer.DevicePosition();
 }
 
-// Anything that acts on the device ends a held pause.
+// Anything that acts on the device ends a held pause. An opening of another
+// entry (another file or another place in the list) is a new track; the same
+// entry opened again (Repeat One's restart, the cued entry played) keeps its
+// id and tells of the position's jump to its start.
 void HeadPlayer::deviceActed() {
   heldPaused_ = false;
+  const uint64_t opens = head_.openCount();
+  if (opens != opensSeen_) {
+    opensSeen_ = opens;
+    Opening now{head_.mplayer.FileName, head_.Engine ? head_.Engine->CurrentIndex : -1};
+    if (serial_ == 0 || !(now == lastOpening_)) {
+      ++serial_;
+      lastOpening_ = std::move(now);
+    } else {
+      seeked();
+    }
+  }
   changed();
 }
 
 void HeadPlayer::play() {
   if (!canPlay() || playback() == Playback::Playing) return;
   Orvane& engine = *head_.Engine;
-  QuietOpens quiet(engine);
+  QuietOpens quiet(head_);
   if (head_.mplayer.DeviceMode() == media::ModePaused) {
     engine.TogglePause();
   } else if (hasOpenEntry() && engine.CurrentIndex < entryCount()) {
@@ -121,7 +162,7 @@ void HeadPlayer::stop() {
 void HeadPlayer::next() {
   if (!canGoNext()) return;
   Playback was = playback();
-  QuietOpens quiet(*head_.Engine);
+  QuietOpens quiet(head_);
   if (was == Playback::Playing) return head_.Engine->NextTrack();
   cue(head_.Engine->NextIndex(), was == Playback::Paused);
 }
@@ -129,7 +170,7 @@ void HeadPlayer::next() {
 void HeadPlayer::previous() {
   if (!canGoPrevious()) return;
   Playback was = playback();
-  QuietOpens quiet(*head_.Engine);
+  QuietOpens quiet(head_);
   if (was == Playback::Playing) return head_.Engine->PrevTrack();
   cue(head_.Engine->CurrentIndex - 1, was == Playback::Paused);
 }
@@ -150,7 +191,7 @@ void HeadPlayer::seekTo(int32_t positionMs) {
 
 // As when the entry runs out: the engine goes on as its flags say.
 void HeadPlayer::endEntry() {
-  QuietOpens quiet(*head_.Engine);
+  QuietOpens quiet(head_);
   head_.Engine->NextTrack();
 }
 
@@ -174,13 +215,71 @@ void HeadPlayer::openFiles(const std::vector<std::string>& items) {
   Orvane& engine = *head_.Engine;
   int32_t first = entryCount();
   engine.AddFiles(items);
-  QuietOpens quiet(engine);
+  QuietOpens quiet(head_);
   engine.PlayIndex(first);
+}
+
+bool HeadPlayer::busy() const {
+  return platform_.modalOpen();
+}
+
+void HeadPlayer::raise(const forms::Activation& activation) {
+  platform_.raiseMainForm(activation);
+}
+
+void HeadPlayer::quit() {
+  platform_.requestClose();
+}
+
+bool HeadPlayer::handOver(std::vector<std::string> items, forms::Activation activation) {
+  if (closing_ || itemsWaiting_ + items.size() > kMostItemsWaiting) return false;
+  itemsWaiting_ += items.size();
+  waiting_.push_back({std::move(items), std::move(activation)});
+  return true;
+}
+
+// What waits joins the list that the close writes, and nothing more is taken:
+// a start that comes now is told to try again, and becomes the player once
+// this one has ended.
+void HeadPlayer::closing() {
+  closing_ = true;
+  std::deque<HandOver> taken = std::exchange(waiting_, {});
+  itemsWaiting_ = 0;
+  for (const HandOver& handOver : taken) {
+    if (!handOver.items.empty()) head_.openDesktopFiles(handOver.items, false);
+  }
+}
+
+void HeadPlayer::started() {
+  started_ = true;
+  takeHandOvers();
+}
+
+// Every start that waited adds its items in the order they came; the first
+// item of the last start that gave any plays, as if the starts had come
+// one after another, and the window is raised once, for the last of them.
+void HeadPlayer::takeHandOvers() {
+  if (!started_ || closing_ || waiting_.empty() || busy() || !head_.Engine) return;
+  std::deque<HandOver> taken = std::exchange(waiting_, {});
+  itemsWaiting_ = 0;
+  size_t lastWithItems = taken.size();
+  for (size_t i = 0; i < taken.size(); ++i) {
+    if (!taken[i].items.empty()) lastWithItems = i;
+  }
+  QuietOpens quiet(head_);
+  for (size_t i = 0; i < taken.size(); ++i) {
+    if (!taken[i].items.empty()) head_.openDesktopFiles(taken[i].items, i == lastWithItems);
+  }
+  raise(taken.back().activation);
+}
+
+void HeadPlayer::tryFile(const std::string& file, std::function<void(bool)> answer) {
+  head_.mplayer.DeviceTryFile(file, std::move(answer));
 }
 
 void HeadPlayer::openDesktopItems(const std::vector<std::string>& items) {
   if (!head_.Engine) return;
-  QuietOpens quiet(*head_.Engine);
+  QuietOpens quiet(head_);
   head_.openDesktopFiles(items, true);
 }
 

@@ -4,6 +4,8 @@
 // from paused, Next and Previous keeping a paused or stopped player so).
 #pragma once
 
+#include <deque>
+
 #include "head/player.h"
 
 class THeadForm;
@@ -12,7 +14,10 @@ namespace head {
 
 class HeadPlayer : public Player {
  public:
-  explicit HeadPlayer(THeadForm& head) : head_(head) {}
+  HeadPlayer(THeadForm& head, forms::Platform& platform);
+  ~HeadPlayer() override;
+  HeadPlayer(const HeadPlayer&) = delete;
+  HeadPlayer& operator=(const HeadPlayer&) = delete;
 
   Playback playback() const override;
   bool repeatOne() const override;
@@ -37,7 +42,20 @@ class HeadPlayer : public Player {
   void setShuffle(bool on) override;
   bool setVolumeLevel(int32_t level) override;
   void openFiles(const std::vector<std::string>& items) override;
+  void tryFile(const std::string& file, std::function<void(bool)> answer) override;
   void openDesktopItems(const std::vector<std::string>& items) override;
+  bool busy() const override;
+  void raise(const forms::Activation& activation) override;
+  void quit() override;
+  bool handOver(std::vector<std::string> items, forms::Activation activation) override;
+  void takeHandOvers() override;
+
+  // The start has added its own files: hand-overs may be taken from now on.
+  void started();
+  // The window closes: what waits is added to the list, later ones are refused.
+  void closing();
+  // At most this many items wait for the player to be free.
+  static constexpr size_t kMostItemsWaiting = 100000;
 
   // The window's side: the engine acted on the device; something else shown
   // may have changed; the position jumped.
@@ -49,7 +67,26 @@ class HeadPlayer : public Player {
   void cue(int32_t index, bool keepPaused);
   void endEntry();
 
+  struct HandOver {
+    std::vector<std::string> items;
+    forms::Activation activation;
+  };
+
+  struct Opening {
+    std::string file;
+    int32_t index = -1;
+    bool operator==(const Opening&) const = default;
+  };
+
   THeadForm& head_;
+  forms::Platform& platform_;
+  uint64_t opensSeen_ = 0;
+  uint64_t serial_ = 0;
+  Opening lastOpening_;
+  std::deque<HandOver> waiting_;
+  size_t itemsWaiting_ = 0;
+  bool started_ = false;
+  bool closing_ = false;
   // After Next or Previous from paused, the new entry is open and stopped at
   // its start, and reads as paused until anything else acts on the device.
   bool heldPaused_ = false;

@@ -32,6 +32,7 @@ void THeadForm::FormCreate() {
 // player never saw, and the other's file, kept whole, can be loaded again.
 void THeadForm::FormClose() {
   if (!Engine) return;
+  player_->closing();                     // files other starts handed over are saved with the list
   autosave::makeFolder(autosaveFolder_);  // the user's data folder may not exist yet
   Engine->SavePlaylist(AutosavePath(), autosaveLeftUnread_, &autosaveAsRead_);
   Engine.reset();

@@ -63,6 +63,9 @@ class ObservedDevice : public media::MediaDevice {
   void DevicePrepare(const std::string& fileName) override { device_.DevicePrepare(fileName); }
   bool DeviceFailed() override { return device_.DeviceFailed(); }
   media::MediaTags DeviceTags() override { return device_.DeviceTags(); }
+  void DeviceTryFile(const std::string& fileName, std::function<void(bool)> answer) override {
+    device_.DeviceTryFile(fileName, std::move(answer));
+  }
 
  private:
   // Tells of the change whether or not the operation throws.

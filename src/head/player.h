@@ -1,10 +1,13 @@
 // The player as a remote control sees it (the desktop's media controls, a
-// second start handing its files over): what it can read, what it may ask,
-// and one hook that tells of every change. No Qt and no bus here.
+// second start handing its files over, any other remote): what it can read,
+// what it may ask, when it may be asked, and hooks that tell every watcher
+// of every change. No Qt and no bus here: a remote is its transport alone.
 //
 // The readings are what the window, the engine and the devices show at the
 // moment of asking. The commands are a remote's: none of them shows a box,
-// and each acts only where the matching can...() reading says it may.
+// and each acts only where the matching can...() reading says it may. While
+// busy() a remote runs no command (it refuses it), except handOver, which
+// waits for the player to be free.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/platform.h"
 #include "media/media_tags.h"
 
 namespace head {
@@ -23,7 +27,33 @@ enum class Loop { None, Track, Playlist };
 
 class Player {
  public:
+  // What a watcher is told: every change a reading may show but the
+  // position's running on (the transport, an entry's end or length, the
+  // toggles, the volume, the list), and every jump of the position.
+  struct Hooks {
+    std::function<void()> changed;
+    std::function<void()> seeked;
+  };
+  // A watcher's hooks stay in place as long as its Watch lives.
+  class Watch {
+   public:
+    Watch() = default;
+    Watch(Watch&& other) noexcept;
+    Watch& operator=(Watch&& other) noexcept;
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+    ~Watch();
+
+   private:
+    friend class Player;
+    Watch(Player* player, uint64_t id) : player_(player), id_(id) {}
+    Player* player_ = nullptr;
+    uint64_t id_ = 0;
+  };
+
   virtual ~Player() = default;
+
+  [[nodiscard]] Watch watch(Hooks hooks);
 
   virtual Playback playback() const = 0;
   virtual bool repeatOne() const = 0;
@@ -35,7 +65,8 @@ class Player {
   virtual int32_t entryCount() const = 0;
   virtual int32_t currentIndex() const = 0;  // the open entry's place in the list
   // The open entry's file (empty while none is open), and a number that
-  // differs for every opening of an entry during the run.
+  // names one opening of one entry during the run: the same entry opened
+  // again keeps it, until another entry is opened.
   virtual std::string openFile() const = 0;
   virtual uint64_t openSerial() const = 0;
   // What the open entry's file says of itself (nothing while none is open).
@@ -71,24 +102,39 @@ class Player {
   virtual bool setVolumeLevel(int32_t level) = 0;  // false while there is no volume device
   // Adds the items (file names) at the end and plays the first of them.
   virtual void openFiles(const std::vector<std::string>& items) = 0;
+  // Whether a file plays, tried without touching the list or what plays;
+  // the answer comes later, on the window's thread (see MediaDevice).
+  virtual void tryFile(const std::string& file, std::function<void(bool plays)> answer) = 0;
   // What another start of the program hands over (paths, folders,
   // playlists): added at the end as the desktop gives them, what is no media
   // left out, the first added one played.
   virtual void openDesktopItems(const std::vector<std::string>& items) = 0;
 
-  // Raised after every change a reading above may show but the position's
-  // running on: the transport, an entry's end or length, the toggles, the
-  // volume, the list. OnSeeked follows every jump of the position.
-  std::function<void()> OnChanged;
-  std::function<void()> OnSeeked;
+  // A box, dialog, menu or modal window of the player is open: a remote's
+  // request would run under it, so a remote refuses it.
+  virtual bool busy() const = 0;
+  // The main window raised and focused, with the launcher's data that lets
+  // the desktop allow it; and closed as its exit zone closes it.
+  virtual void raise(const forms::Activation& activation) = 0;
+  virtual void quit() = 0;
+  // Another start's items and activation, kept until the player is free
+  // (after its own start and any open box) and then taken in the order they
+  // came, the window raised; false, keeping nothing, when too many wait.
+  virtual bool handOver(std::vector<std::string> items, forms::Activation activation) = 0;
+  // Takes what waits if the player is free now; the player also takes it
+  // by itself once it becomes free. A remote calls it after it answered.
+  virtual void takeHandOvers() = 0;
 
  protected:
-  void changed() const {
-    if (OnChanged) OnChanged();
-  }
-  void seeked() const {
-    if (OnSeeked) OnSeeked();
-  }
+  void changed() const { tell(&Hooks::changed); }
+  void seeked() const { tell(&Hooks::seeked); }
+
+ private:
+  void tell(std::function<void()> Hooks::*hook) const;
+  void unwatch(uint64_t id);
+
+  std::vector<std::pair<uint64_t, Hooks>> watchers_;
+  uint64_t lastWatch_ = 0;
 };
 
 }  // namespace head

@@ -97,4 +97,17 @@ void DeferredMediaDevice::DevicePrepare(const std::string& fileName) {
   if (device_) device().DevicePrepare(fileName);
 }
 
+// A try needs the real device and waits for it as an open does.
+void DeferredMediaDevice::DeviceTryFile(const std::string& fileName,
+                                        std::function<void(bool)> answer) {
+  MediaDevice* real = nullptr;
+  try {
+    real = &device();
+  } catch (const EMCIDeviceError&) {
+    answer(false);
+    return;
+  }
+  real->DeviceTryFile(fileName, std::move(answer));
+}
+
 }  // namespace media

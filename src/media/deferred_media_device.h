@@ -56,6 +56,7 @@ class DeferredMediaDevice final : public MediaDevice {
   bool DeviceFailed() override;
   void DevicePrepare(const std::string& fileName) override;
   MediaTags DeviceTags() override;
+  void DeviceTryFile(const std::string& fileName, std::function<void(bool)> answer) override;
 
  private:
   MediaDevice& device();  // waits for the real device; throws if it cannot be made

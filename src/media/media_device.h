@@ -72,6 +72,12 @@ class MediaDevice {
   // The open file's tags as far as they have been read (none while nothing
   // is open, or from a device that reads none). Never throws.
   virtual MediaTags DeviceTags() { return {}; }
+  // Tries whether a file plays (its type found, its decoders prerolled)
+  // without touching what is open or playing, off the user-interface thread
+  // and within the open time-out; `answer` then runs on the user-interface
+  // thread, later, or at once with false when there is no device to try it.
+  virtual void DeviceTryFile(const std::string& fileName,
+                             std::function<void(bool plays)> answer) = 0;
 };
 
 }  // namespace media

@@ -395,17 +395,20 @@ class Player:
     `env` adds to the test's own environment. With a `scale`, it runs at that
     device pixel ratio (QT_SCALE_FACTOR); its zones' points are then in device
     pixels, as the X server has them. Without `modules` the copy has no
-    GStreamer and PulseAudio modules beside it."""
+    GStreamer and PulseAudio modules beside it. `prepare` is given the folder
+    before the player starts, to put there what the test needs."""
 
     scale = 1  # also for players that a test starts in its own way
 
     def __init__(self, cur_lst=None, answer_first_box=True, scale=None, args=(), env=None,
-                 modules=True):
+                 modules=True, prepare=None):
         self.folder = tempfile.mkdtemp(prefix="orvane-e2e-")
         self.binary = copy_player(BINARY, self.folder, modules)
         if cur_lst is not None:
             with open(self.cur_lst_path, "wb") as f:
                 f.write(cur_lst)
+        if prepare:
+            prepare(self.folder)
         self.log = open(os.path.join(self.folder, "player.log"), "wb")
         self.scale = scale or 1
         env = dict(os.environ, **(env or {}))

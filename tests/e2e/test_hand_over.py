@@ -70,15 +70,18 @@ class HandOverTest(BusPlayerTest):
             player.wait_main()
         self.assertTrue(all(p.process.poll() is None for p in [first, second, *alone]))
 
-    def test_a_player_that_cannot_take_the_files_now_is_told_of(self):
+    def test_files_handed_over_during_a_box_come_in_when_it_closes(self):
         player = self.first_player()
         player.click("playbut")  # the window's own box: nothing to play
-        player.wait_window("Error")
+        box = player.wait_window("Error")
         code, err = self.second_start(player, "a.wav")
-        self.assertEqual(code, 1)
-        self.assertIn("did not take the files", err)
-        self.assertEqual(len(player.windows()), 2, "no player of its own beside the box")
+        self.assertEqual(code, 0, err)
+        self.assertEqual(player.windows(), [player.window, box] if player.windows()[0] ==
+                         player.window else [box, player.window], "no player of its own")
+        self.assertEqual(value("status"), "Stopped", "nothing runs under the box")
         player.answer_box()
+        wait_for(lambda: value("metadata", "xesam:title") == "a.wav", timeout=10,
+                 what="the file handed over playing once the box closed")
 
 
 if __name__ == "__main__":

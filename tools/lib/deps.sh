@@ -2,7 +2,7 @@
 # names; ORVANE_RENAMED_PACKAGES gives a later release's name where it differs.
 # Sourced by tools/run, tools/test, tools/package and tools/test-trixie;
 # installs only what is missing.
-ORVANE_BUILD_PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
+ORVANE_BUILD_PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-base-private-dev libxcb1-dev qt6-qpa-plugins libgl-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-alsa gstreamer1.0-pulseaudio
   libpulse-dev libjpeg62-turbo-dev libexpat1-dev libfontconfig-dev fonts-liberation"

@@ -12,10 +12,12 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "forms/dispatch.h"
 #include "forms/form.h"
 #include "forms/popup_menu.h"
 #include "forms/qt/dialog_filter.h"
 #include "forms/qt/mouse_button.h"
+#include "forms/qt/window_activation.h"
 
 namespace forms::qt {
 namespace {
@@ -84,7 +86,9 @@ class QtPlatform::ModalScope {
     ++platform_.modalDepth_;
   }
   ~ModalScope() {
-    if (--platform_.modalDepth_ == 0 && platform_.closeRequested_) platform_.closeWhenIdle();
+    if (--platform_.modalDepth_ > 0) return;
+    if (platform_.closeRequested_) platform_.closeWhenIdle();
+    if (platform_.OnModalsClosed) platform_.tellModalsClosed();
   }
 
  private:
@@ -119,6 +123,17 @@ void QtPlatform::requestClose() {
   } else if (QWidget* modal = QApplication::activeModalWidget()) {
     modal->close();
   }
+}
+
+// A turn later, so that the handler that opened the box has returned first.
+void QtPlatform::tellModalsClosed() {
+  QTimer::singleShot(0, [this] {
+    if (modalDepth_ == 0 && OnModalsClosed) forms::dispatch(OnModalsClosed);
+  });
+}
+
+void QtPlatform::raiseMainForm(const Activation& activation) {
+  if (mainForm_) raiseAndActivate(windowFor(*mainForm_), activation);
 }
 
 void QtPlatform::closeWhenIdle() {

@@ -31,7 +31,9 @@ class QtPlatform : public Platform {
   // Before the forms themselves go: their windows go first.
   void destroyWindows() { windows_.clear(); }
   // Closes the main form as soon as no modal loop runs.
-  void requestClose();
+  void requestClose() override;
+  bool modalOpen() const override { return modalDepth_ > 0; }
+  void raiseMainForm(const Activation& activation) override;
 
   // Runs once, just before the first box, dialog, menu or modal form opens.
   std::function<void()> beforeFirstModal;
@@ -49,6 +51,7 @@ class QtPlatform : public Platform {
  private:
   class ModalScope;
   void closeWhenIdle();
+  void tellModalsClosed();
   QIcon commandIcon(int index, qreal ratio);
   QWidget* ownerWindow();
   QWidget* shownMainWindow();

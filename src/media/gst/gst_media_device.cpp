@@ -9,6 +9,7 @@
 #include "media/gst/bus_bridge.h"
 #include "media/gst/completion_report.h"
 #include "media/gst/file_check.h"
+#include "media/gst/file_trial.h"
 #include "media/gst/handover.h"
 #include "media/gst/next_file_probe.h"
 #include "media/gst/outputs.h"
@@ -82,6 +83,7 @@ GstMediaDevice::GstMediaDevice(PostFunction post, GstMediaOptions options)
   preferLeanDecoders();
   pipe_ = makePipeline();
   std::weak_ptr<int> alive = alive_;
+  trials_ = std::make_unique<FileTrials>(post_, options_.openTimeout);
   report_ = std::make_unique<CompletionReport>(post_, [this, alive] {
     if (alive.expired()) return;
     auto notify = OnNotify;  // a copy: the handler may replace OnNotify or close the device
@@ -95,6 +97,10 @@ GstMediaDevice::~GstMediaDevice() {
   if (pipe_->stopWithin(options_.openTimeout) == Pipeline::Change::NoAnswer)
     Pipeline::giveUp(std::move(pipe_));
   if (file_.picture) options_.picture->close();
+}
+
+void GstMediaDevice::DeviceTryFile(const std::string& fileName, std::function<void(bool)> answer) {
+  trials_->start(fileName, std::move(answer));
 }
 
 std::shared_ptr<Pipeline> GstMediaDevice::makePipeline() {

@@ -19,6 +19,7 @@
 namespace media {
 
 class CompletionReport;
+class FileTrials;
 class Pipeline;
 enum class BusEvent;
 
@@ -55,6 +56,7 @@ class GstMediaDevice final : public MediaDevice {
   bool DeviceFailed() override { return file_.open() && file_.broken; }
   void DevicePrepare(const std::string& fileName) override;
   MediaTags DeviceTags() override;
+  void DeviceTryFile(const std::string& fileName, std::function<void(bool)> answer) override;
 
  private:
   // Everything the device knows of one file, started and reset as a whole.
@@ -105,6 +107,7 @@ class GstMediaDevice final : public MediaDevice {
   GstMediaOptions options_;
   PostFunction post_;
   std::unique_ptr<CompletionReport> report_;
+  std::unique_ptr<FileTrials> trials_;
   // Work posted to the UI thread holds a weak reference: it does nothing once
   // the device is gone.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -2,12 +2,17 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QStringList>
+#include <QVariantMap>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <utility>
 
 #include "advplayer/file_uri.h"
 #include "mpris/qt/mpris_service.h"
@@ -17,8 +22,12 @@ namespace mpris::qt {
 namespace {
 
 const char kNewInstance[] = "--new-instance";
-const QString kConnectionName = QStringLiteral("orvane-hand-over");
-constexpr int kReplyTimeoutMs = 5000;
+// How long a start waits for the player that holds the name to take its
+// items: the player may be starting, its window not yet made.
+constexpr auto kPatience = std::chrono::seconds(20);
+constexpr auto kRetryPause = std::chrono::milliseconds(20);
+
+using Clock = std::chrono::steady_clock;
 
 std::string workingFolder() {
   std::vector<char> buffer(4096);
@@ -29,25 +38,77 @@ std::string workingFolder() {
   return buffer.data();
 }
 
-// Whether the error says only that no player holds the name.
-bool noPlayerThere(const QDBusMessage& reply) {
-  return reply.errorName() == "org.freedesktop.DBus.Error.ServiceUnknown" ||
-         reply.errorName() == "org.freedesktop.DBus.Error.NameHasNoOwner";
+enum class Claim { Owner, Taken, Failed };
+
+Claim claimName(QDBusConnection& bus) {
+  constexpr uint kDoNotQueue = 4;
+  constexpr uint kPrimaryOwner = 1;
+  constexpr uint kExists = 3;
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName");
+  call << QString(kBusName) << kDoNotQueue;
+  QDBusMessage reply = bus.call(call, QDBus::Block);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+    return Claim::Failed;
+  uint answer = reply.arguments().front().toUInt();
+  return answer == kPrimaryOwner ? Claim::Owner : answer == kExists ? Claim::Taken : Claim::Failed;
 }
 
-QDBusMessage callRunningPlayer(const QString& address, const QStringList& items) {
-  QDBusMessage reply;
-  {
-    QDBusConnection bus = QDBusConnection::connectToBus(address, kConnectionName);
-    if (!bus.isConnected()) return reply;
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kBusName, kObjectPath, kSessionInterface, "Open");
-    call.setAutoStartService(false);
-    call << items;
-    reply = bus.call(call, QDBus::Block, kReplyTimeoutMs);
+// What the launcher gave this start, for the player to take the focus with.
+QVariantMap platformData() {
+  QVariantMap data;
+  for (auto [variable, key] : {std::pair{"XDG_ACTIVATION_TOKEN", "activation-token"},
+                               std::pair{"DESKTOP_STARTUP_ID", "desktop-startup-id"}}) {
+    if (const char* value = std::getenv(variable); value && *value)
+      data[key] = QString::fromUtf8(value);
   }
-  QDBusConnection::disconnectFromBus(kConnectionName);
-  return reply;
+  return data;
+}
+
+enum class Answer { Taken, Gone, NotYet, Refused };
+
+Answer handTo(QDBusConnection& bus, const QStringList& items, int timeoutMs, QString& why) {
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kBusName, kObjectPath, kSessionInterface, "Open");
+  call.setAutoStartService(false);
+  call << items << platformData();
+  QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
+  if (reply.type() == QDBusMessage::ReplyMessage) return Answer::Taken;
+  const QString error = reply.errorName();
+  why = reply.errorMessage();
+  // The owner ended (or is ending): the name may be claimed again.
+  if (error == "org.freedesktop.DBus.Error.ServiceUnknown" ||
+      error == "org.freedesktop.DBus.Error.NameHasNoOwner" ||
+      error == "org.freedesktop.DBus.Error.NoReply" ||
+      error == "org.freedesktop.DBus.Error.Disconnected")
+    return Answer::Gone;
+  // The owner holds the name but has not put its object there yet.
+  if (error == "org.freedesktop.DBus.Error.UnknownObject" ||
+      error == "org.freedesktop.DBus.Error.UnknownMethod" ||
+      error == "org.freedesktop.DBus.Error.UnknownInterface" ||
+      error == "org.freedesktop.DBus.Error.LimitsExceeded")
+    return Answer::NotYet;
+  return Answer::Refused;
+}
+
+// Claims the name, or hands the items to its owner, until one of the two
+// works or the patience runs out.
+BusStart claimOrHandOver(QDBusConnection bus, const QStringList& items) {
+  const Clock::time_point deadline = Clock::now() + kPatience;
+  QString why = QStringLiteral("it did not answer");
+  while (Clock::now() < deadline) {
+    Claim claim = claimName(bus);
+    if (claim == Claim::Owner) return {std::nullopt, bus};
+    if (claim == Claim::Failed) return {};  // a bus that refuses names: a player of its own
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    Answer answer = handTo(bus, items, std::max<int>(1, static_cast<int>(left.count())), why);
+    if (answer == Answer::Taken) return {0, std::nullopt};
+    if (answer == Answer::Refused) break;
+    if (answer == Answer::NotYet) std::this_thread::sleep_for(kRetryPause);
+  }
+  std::fprintf(stderr, "orvane: the running player did not take the files: %s\n",
+               qUtf8Printable(why));
+  return {1, std::nullopt};
 }
 
 }  // namespace
@@ -68,24 +129,27 @@ std::vector<std::string> handOverItems(const std::vector<std::string>& arguments
   return items;
 }
 
-std::optional<int> handOverToRunningPlayer(int argc, char** argv) {
+BusStart startOnBus(int argc, char** argv) {
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   for (const std::string& argument : arguments) {
-    if (argument == kNewInstance) return std::nullopt;
+    if (argument == kNewInstance) return {};
   }
-  QString address = sessionBusAddress();
-  if (address.isEmpty()) return std::nullopt;
+  const QString address = sessionBusAddress();
+  if (address.isEmpty()) return {};
+  QDBusConnection bus = QDBusConnection::connectToBus(address, kPlayerConnection);
+  if (!bus.isConnected()) {
+    QDBusConnection::disconnectFromBus(kPlayerConnection);
+    return {};
+  }
   QStringList items;
   for (const std::string& item : handOverItems(arguments, workingFolder()))
     items << QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size()));
-  QDBusMessage reply = callRunningPlayer(address, items);
-  if (reply.type() == QDBusMessage::ReplyMessage) return 0;
-  if (reply.type() != QDBusMessage::ErrorMessage || noPlayerThere(reply)) return std::nullopt;
-  // A player runs but cannot take the items now (a box of it is open): say
-  // so rather than start a second player beside it.
-  std::fprintf(stderr, "orvane: the running player did not take the files: %s\n",
-               qUtf8Printable(reply.errorMessage()));
-  return 1;
+  BusStart start = claimOrHandOver(bus, items);
+  if (!start.bus) {
+    bus = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(kPlayerConnection);
+  }
+  return start;
 }
 
 }  // namespace mpris::qt

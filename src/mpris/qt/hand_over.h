@@ -1,10 +1,13 @@
-// One player per session: a start of the program that finds a player of
-// the same user on the session bus hands it its items (or asks it only to
-// raise its window) and ends, before any window or device of its own is
-// made. With --new-instance, without a session bus or without a player on
-// it, the start goes on as its own player.
+// One player per session. A start claims the player's name on the session
+// bus before anything else that can wait, in one step at the bus
+// (RequestName without queueing), so of any number of starts at the same
+// moment exactly one gets it. That one is the player; every other hands its
+// items (or, with none, a request to raise the window) to it, waiting a
+// while for a player that is still starting to take them, and ends. With
+// --new-instance, or without a session bus, the start is a player of its own.
 #pragma once
 
+#include <QDBusConnection>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +20,15 @@ namespace mpris::qt {
 std::vector<std::string> handOverItems(const std::vector<std::string>& arguments,
                                        const std::string& workingFolder);
 
-// The exit status of this start when a running player took its items;
-// none when this start is to be the player.
-std::optional<int> handOverToRunningPlayer(int argc, char** argv);
+struct BusStart {
+  // Set when this start is not the player: it ends with this status.
+  std::optional<int> exitStatus;
+  // The player's connection, holding the player's name; none when the name
+  // was not claimed (--new-instance, no bus).
+  std::optional<QDBusConnection> bus;
+};
+
+// Never starts a bus; without QCoreApplication (none is made yet).
+BusStart startOnBus(int argc, char** argv);
 
 }  // namespace mpris::qt

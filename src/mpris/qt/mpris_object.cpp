@@ -1,12 +1,14 @@
 #include "mpris/qt/mpris_object.h"
 
-#include <QApplication>
+#include <malloc.h>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QThread>
+#include <QPointer>
+#include <QTimer>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "advplayer/file_uri.h"
 #include "forms/dispatch.h"
@@ -18,12 +20,14 @@ namespace {
 
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kIntrospectable = QStringLiteral("org.freedesktop.DBus.Introspectable");
+const QString kPeer = QStringLiteral("org.freedesktop.DBus.Peer");
 const QString kInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
 const QString kUnknownMethod = QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod");
 const QString kNotSupported = QStringLiteral("org.freedesktop.DBus.Error.NotSupported");
 const QString kReadOnly = QStringLiteral("org.freedesktop.DBus.Error.PropertyReadOnly");
 const QString kFailed = QStringLiteral("org.freedesktop.DBus.Error.Failed");
 const QString kBusy = QStringLiteral("org.mpris.MediaPlayer2.orvane.Error.Busy");
+const QString kBusyText = QStringLiteral("A box of the player is open: close it first");
 
 const char kInterfaces[] = R"(<interface name="org.freedesktop.DBus.Introspectable">
   <method name="Introspect"><arg name="xml_data" type="s" direction="out"/></method>
@@ -103,46 +107,116 @@ const char kInterfaces[] = R"(<interface name="org.freedesktop.DBus.Introspectab
 </interface>
 )";
 
-// A box, a dialog, a menu or the instruction window holds the user's
-// attention and its own event loop: nothing of the player runs under it.
-bool modalOpen() {
-  return QApplication::activeModalWidget() || QApplication::activePopupWidget();
+const QString kLimitsExceeded = QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded");
+// Beyond any file name's URI (PATH_MAX bytes, each written as %XX).
+constexpr qsizetype kLongestUri = 3 * 4096 + 64;
+constexpr qsizetype kLargeCall = 1 << 20;
+constexpr int kTrimDelayMs = 200;
+
+// About how many bytes a call's strings hold.
+qsizetype argumentBytes(const QDBusMessage& message) {
+  qsizetype bytes = 0;
+  for (const QVariant& argument : message.arguments()) {
+    if (argument.typeId() == QMetaType::QString) bytes += argument.toString().size();
+    if (argument.typeId() == QMetaType::QStringList) {
+      for (const QString& item : argument.toStringList()) bytes += item.size();
+    }
+  }
+  return bytes;
 }
 
 }  // namespace
 
-MprisObject::MprisObject(MediaControls& controls, WindowRequests window)
-    : controls_(controls), window_(std::move(window)) {}
+MprisObject::MprisObject(MediaControls& controls, head::Player& player)
+    : controls_(controls), player_(player) {}
 
 QString MprisObject::introspect(const QString&) const {
   return QString::fromLatin1(kInterfaces);
 }
 
 bool MprisObject::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
-  if (QThread::currentThread() != thread()) {
-    QMetaObject::invokeMethod(
-        this, [this, message, connection] { handle(message, connection); }, Qt::QueuedConnection);
-  } else {
-    handle(message, connection);
+  if (message.type() != QDBusMessage::MethodCallMessage) return false;
+  CallTarget target = callTarget(message);
+  const qsizetype bytes = argumentBytes(message);
+  if (bytes > kLargeCall) trimSoon();
+  if (target.interface == kPlayerInterface && bytes > kLongestUri) {
+    // No file's URI is this long: refused before it waits anywhere.
+    QDBusConnection(connection)
+        .send(message.createErrorReply(kInvalidArgs, "Not the URI of a local file"));
+    return true;
+  }
+  Call call{message, connection, target.errorName.isEmpty() && isQuick(target, message.member())};
+  switch (calls_.add(call)) {
+    case CallQueue::Added::Refused:
+      if (!message.isReplyRequired()) return true;
+      QDBusConnection(connection)
+          .send(message.createErrorReply(kLimitsExceeded, "Too many calls wait: try again later"));
+      return true;
+    case CallQueue::Added::QueuedFirst:
+      QMetaObject::invokeMethod(
+          this, [this] { takeTurn(); }, Qt::QueuedConnection);
+      return true;
+    case CallQueue::Added::Queued:
+      return true;
   }
   return true;
 }
 
-void MprisObject::handle(const QDBusMessage& message, QDBusConnection connection) {
-  const QString interface = message.interface();
-  if (interface == kIntrospectable && message.member() == "Introspect") {
-    QString xml = "<node>\n" + introspect(message.path()) + "</node>\n";
-    connection.send(message.createReply(xml));
+// Memory the C library keeps after a huge call goes back to the system a
+// little later, once the call's copies are gone.
+void MprisObject::trimSoon() {
+  if (trimPosted_.exchange(true)) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        QTimer::singleShot(kTrimDelayMs, this, [this] {
+          trimPosted_ = false;
+          malloc_trim(0);
+        });
+      },
+      Qt::QueuedConnection);
+}
+
+// One turn of the event loop: the waiting readings and one request; another
+// turn is asked for while calls are left, so the window's events come between.
+void MprisObject::takeTurn() {
+  CallQueue::Turn turn = calls_.take();
+  for (const Call& call : turn.readings) serve(call);
+  if (turn.request) serve(*turn.request);
+  for (const Call& call : turn.after) serve(call);
+  // However many starts handed items over in this turn, they are taken once.
+  if (std::exchange(handOversArrived_, false)) forms::dispatch([this] { player_.takeHandOvers(); });
+  if (turn.more)
+    QMetaObject::invokeMethod(
+        this, [this] { takeTurn(); }, Qt::QueuedConnection);
+}
+
+void MprisObject::serve(const Call& call) {
+  const QDBusMessage& message = call.message;
+  QDBusConnection connection = call.connection;
+  CallTarget target = callTarget(message);
+  if (!target.errorName.isEmpty()) {
+    connection.send(message.createErrorReply(target.errorName, target.errorText));
     return;
   }
-  if (interface == kProperties && message.member() != "Set") {
-    connection.send(readProperties(message));
+  if (target.interface == kSessionInterface) {
+    Request request = open(message);
+    connection.send(request.run ? message.createReply()
+                                : message.createErrorReply(request.errorName, request.errorText));
+    handOversArrived_ = handOversArrived_ || request.run;
     return;
   }
-  Request request = interface == kProperties ? setProperty(message) : this->method(message);
-  if (request.run && modalOpen()) {
-    request = {nullptr, kBusy, "A box of the player is open: close it first"};
+  if (call.quick) {
+    connection.send(read(message, target.interface));
+    return;
   }
+  Request request = target.interface == kProperties ? setProperty(message)
+                                                    : this->method(message, target.interface);
+  const bool acts = request.run || !request.fileToTry.empty();
+  if (acts && player_.busy()) {
+    request = {nullptr, kBusy, kBusyText};
+  }
+  if (!request.fileToTry.empty()) return tryThenOpen(message, connection, request.fileToTry);
   if (!request.run) {
     connection.send(message.createErrorReply(request.errorName, request.errorText));
     return;
@@ -151,22 +225,36 @@ void MprisObject::handle(const QDBusMessage& message, QDBusConnection connection
   forms::dispatch(request.run);
 }
 
-MprisObject::Request MprisObject::method(const QDBusMessage& message) {
-  const QString interface = message.interface();
+QDBusMessage MprisObject::read(const QDBusMessage& message, const QString& interface) {
+  const QString name = message.member();
+  if (interface == kIntrospectable) {
+    if (!message.signature().isEmpty())
+      return message.createErrorReply(kInvalidArgs, "Introspect takes no arguments");
+    return message.createReply("<node>\n" + introspect(message.path()) + "</node>\n");
+  }
+  if (interface == kPeer) {
+    if (!message.signature().isEmpty())
+      return message.createErrorReply(kInvalidArgs, name + " takes no arguments");
+    if (name == "Ping") return message.createReply();
+    return message.createReply(QString::fromLatin1(QDBusConnection::localMachineId()));
+  }
+  return readProperties(message);
+}
+
+MprisObject::Request MprisObject::method(const QDBusMessage& message, const QString& interface) {
   const QString name = message.member();
   const QString signature = message.signature();
   const QVariantList args = message.arguments();
   MediaControls& c = controls_;
+  head::Player& p = player_;
   auto plain = [&](std::function<void()> run) -> Request {
     if (!signature.isEmpty()) return {nullptr, kInvalidArgs, name + " takes no arguments"};
     return {std::move(run), {}, {}};
   };
-  bool root = interface.isEmpty() || interface == kRootInterface;
-  bool player = interface.isEmpty() || interface == kPlayerInterface;
-  if (root && name == "Quit") return plain(window_.quit);
-  if (root && name == "Raise") return plain(window_.raise);
-  if (interface == kSessionInterface && name == "Open") return open(message);
-  if (!player) return {nullptr, kUnknownMethod, "No method " + name + " in " + interface};
+  if (interface == kRootInterface) {
+    if (name == "Quit") return plain([&p] { p.quit(); });
+    return plain([&p] { p.raise({}); });
+  }
   if (name == "Play") return plain([&c] { c.play(); });
   if (name == "Pause") return plain([&c] { c.pause(); });
   if (name == "PlayPause") {
@@ -189,18 +277,38 @@ MprisObject::Request MprisObject::method(const QDBusMessage& message) {
     qlonglong position = args[1].toLongLong();
     return {[&c, track, position] { c.setPosition(track, position); }, {}, {}};
   }
-  if (name == "OpenUri") {
-    if (signature != "s") return {nullptr, kInvalidArgs, "OpenUri takes a URI (s)"};
-    UriPath file = pathFromFileUri(args[0].toString().toStdString());
-    if (file.problem == UriPath::NotAFile)
-      return {nullptr, kNotSupported, "Only file:// URIs open"};
-    if (file.problem == UriPath::Malformed)
-      return {nullptr, kInvalidArgs, "Not the URI of a local file"};
-    if (!mediaTypeOfFile(file.path))
-      return {nullptr, kInvalidArgs, "Not a readable file of a type the player plays"};
-    return {[&c, path = file.path] { c.openFile(path); }, {}, {}};
-  }
-  return {nullptr, kUnknownMethod, "No method " + name};
+  return openUri(message);
+}
+
+MprisObject::Request MprisObject::openUri(const QDBusMessage& message) {
+  if (message.signature() != "s") return {nullptr, kInvalidArgs, "OpenUri takes a URI (s)"};
+  UriPath file = pathFromFileUri(message.arguments()[0].toString().toStdString());
+  if (file.problem == UriPath::NotAFile) return {nullptr, kNotSupported, "Only file:// URIs open"};
+  if (file.problem == UriPath::Malformed)
+    return {nullptr, kInvalidArgs, "Not the URI of a local file"};
+  if (!mediaTypeOfFile(file.path))
+    return {nullptr, kInvalidArgs, "Not a readable file of a type the player plays"};
+  return {nullptr, {}, {}, file.path};
+}
+
+// The file is tried first, off the window's thread; the list and what plays
+// are touched only once it is known to play, and only if the player is free
+// then. Other calls are served meanwhile.
+void MprisObject::tryThenOpen(const QDBusMessage& message, QDBusConnection connection,
+                              const std::string& path) {
+  QPointer<MprisObject> self(this);
+  player_.tryFile(path, [self, message, connection, path](bool plays) mutable {
+    if (!self) return;
+    if (!plays) {
+      connection.send(message.createErrorReply(kInvalidArgs, "The file does not play"));
+    } else if (self->player_.busy()) {
+      connection.send(message.createErrorReply(kBusy, kBusyText));
+    } else {
+      connection.send(message.createReply());
+      MediaControls& c = self->controls_;
+      forms::dispatch([&c, &path] { c.openFile(path); });
+    }
+  });
 }
 
 MprisObject::Request MprisObject::setProperty(const QDBusMessage& message) {
@@ -231,21 +339,30 @@ MprisObject::Request MprisObject::setProperty(const QDBusMessage& message) {
 }
 
 // The items of a second start of the program, file URIs all, become file
-// names here; a URI that names no local file is left out.
+// names here; a URI that names no local file is left out. The start's
+// activation data, where it sent some, lets the window take the focus. The
+// items wait in the player, which takes them once it is free: a box never
+// refuses them.
 MprisObject::Request MprisObject::open(const QDBusMessage& message) {
-  if (message.signature() != "as")
-    return {nullptr, kInvalidArgs, "Open takes a list of items (as)"};
+  const QString signature = message.signature();
+  if (signature != "as" && signature != "asa{sv}")
+    return {nullptr, kInvalidArgs, "Open takes a list of items and platform data (asa{sv})"};
+  const QVariantList args = message.arguments();
   std::vector<std::string> items;
-  for (const QString& item : message.arguments()[0].toStringList()) {
+  for (const QString& item : args[0].toStringList()) {
     UriPath file = pathFromFileUri(item.toStdString());
     if (file.problem == UriPath::None) items.push_back(std::move(file.path));
   }
-  return {[this, items] {
-            if (!items.empty()) window_.open(items);
-            window_.raise();
-          },
-          {},
-          {}};
+  forms::Activation activation;
+  if (signature == "asa{sv}") {
+    const QVariantMap data = qdbus_cast<QVariantMap>(args[1]);
+    activation.token = data.value("activation-token").toString().toStdString();
+    activation.startupId = data.value("desktop-startup-id").toString().toStdString();
+  }
+  if (!player_.handOver(std::move(items), std::move(activation)))
+    return {nullptr, kLimitsExceeded, "The player takes no files now: try again later"};
+  head::Player& p = player_;
+  return {[&p] { p.takeHandOvers(); }, {}, {}};
 }
 
 QDBusMessage MprisObject::readProperties(const QDBusMessage& message) {

@@ -5,53 +5,70 @@
 // of the program hands over its items.
 //
 // Every message is handled on the user-interface thread, one at a time. A
-// request (a method, setting a property) is refused while a box, dialog,
-// menu or modal window of the player is open, so it never runs under one;
-// otherwise it is answered first and then run through the dispatch point,
-// where clicks run, so a box the command opens does not hold the caller.
-// Readings are answered at any time.
+// request (a method, setting a property) is refused while the player is
+// busy (a box, dialog, menu or modal window of it is open), so it never
+// runs under one; otherwise it is answered first and then run through the
+// dispatch point, where clicks run. Readings are answered at any time. A
+// second start's items are taken whenever the player is free, never refused
+// for a box. A call without an interface field goes where its name says.
 #pragma once
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "head/player.h"
 #include "mpris/media_controls.h"
+#include "mpris/qt/call_queue.h"
+#include "mpris/qt/member_lookup.h"
 
 namespace mpris::qt {
 
-struct WindowRequests {
-  std::function<void()> quit;   // close the main window as its exit zone does
-  std::function<void()> raise;  // show the main window, restored if minimised
-  std::function<void(const std::vector<std::string>&)> open;  // a second start's items
-};
-
 class MprisObject : public QDBusVirtualObject {
  public:
-  MprisObject(MediaControls& controls, WindowRequests window);
+  MprisObject(MediaControls& controls, head::Player& player);
 
   QString introspect(const QString& path) const override;
+  // From the bus's thread: the call waits its turn (see CallQueue), or is
+  // refused at once when too many wait.
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
  private:
   // A request checked and ready to run, or the error that refuses it.
   struct Request {
+    Request(std::function<void()> toRun, QString error = {}, QString text = {},
+            std::string file = {})
+        : run(std::move(toRun)),
+          errorName(std::move(error)),
+          errorText(std::move(text)),
+          fileToTry(std::move(file)) {}
     std::function<void()> run;
     QString errorName;
     QString errorText;
+    std::string fileToTry;  // OpenUri: tried before it runs
   };
 
-  void handle(const QDBusMessage& message, QDBusConnection connection);
-  Request method(const QDBusMessage& message);
+  void takeTurn();
+  void trimSoon();
+  void serve(const Call& call);
+  QDBusMessage read(const QDBusMessage& message, const QString& interface);
+  Request method(const QDBusMessage& message, const QString& interface);
   Request setProperty(const QDBusMessage& message);
   Request open(const QDBusMessage& message);
+  Request openUri(const QDBusMessage& message);
+  void tryThenOpen(const QDBusMessage& message, QDBusConnection connection,
+                   const std::string& path);
   QDBusMessage readProperties(const QDBusMessage& message);
 
   MediaControls& controls_;
-  WindowRequests window_;
+  head::Player& player_;
+  CallQueue calls_;
+  bool handOversArrived_ = false;
+  std::atomic<bool> trimPosted_ = false;
 };
 
 }  // namespace mpris::qt

@@ -10,12 +10,6 @@
 #include "mpris/qt/player_properties.h"
 
 namespace mpris::qt {
-namespace {
-
-const QString kConnectionName = QStringLiteral("orvane-media-controls");
-
-}  // namespace
-
 QString sessionBusAddress() {
   QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
   if (!address.isEmpty()) return address;
@@ -27,47 +21,39 @@ QString sessionBusAddress() {
   return "unix:path=" + runtime + "/bus";
 }
 
-MprisService::MprisService(head::Player& player, forms::qt::QtPlatform& platform,
-                           forms::qt::FormWindow& window)
+MprisService::MprisService(head::Player& player, std::optional<QDBusConnection> claimed)
     : player_(player), controls_(player) {
-  WindowRequests requests{
-      [&platform] { platform.requestClose(); },
-      [&window] {
-        window.showNormal();
-        window.raise();
-        window.activateWindow();
-      },
-      [&player](const std::vector<std::string>& items) { player.openDesktopItems(items); },
-  };
-  object_ = std::make_unique<MprisObject>(controls_, std::move(requests));
+  object_ = std::make_unique<MprisObject>(controls_, player);
+  if (claimed) {
+    connected(*claimed, true);
+    return;
+  }
   QString address = sessionBusAddress();
   if (address.isEmpty()) return;
   joining_ = std::thread([this, address] {
-    QDBusConnection connection = QDBusConnection::connectToBus(address, kConnectionName);
+    QDBusConnection connection = QDBusConnection::connectToBus(address, kPlayerConnection);
     if (!connection.isConnected()) return;  // no bus there: nothing to show the controls on
     QMetaObject::invokeMethod(
-        object_.get(), [this, connection] { connected(connection); }, Qt::QueuedConnection);
+        object_.get(), [this, connection] { connected(connection, false); }, Qt::QueuedConnection);
   });
 }
 
 MprisService::~MprisService() {
   if (joining_.joinable()) joining_.join();
-  player_.OnChanged = nullptr;
-  player_.OnSeeked = nullptr;
+  watch_ = {};
   if (bus_) bus_->unregisterObject(kObjectPath);
   object_.reset();  // and with it whatever was posted to it
-  QDBusConnection::disconnectFromBus(kConnectionName);
+  QDBusConnection::disconnectFromBus(kPlayerConnection);
 }
 
 // On the user-interface thread, once the bus is there: the object first, so
 // a client that sees the name appear finds the object behind it.
-void MprisService::connected(QDBusConnection connection) {
+void MprisService::connected(QDBusConnection connection, bool nameHeld) {
   bus_ = connection;
   if (!bus_->registerVirtualObject(kObjectPath, object_.get())) return;
   published_ = controls_.state();
-  player_.OnChanged = [this] { changed(); };
-  player_.OnSeeked = [this] { seeked(); };
-  requestName(kBusName, true);
+  watch_ = player_.watch({[this] { changed(); }, [this] { seeked(); }});
+  if (!nameHeld) requestName(kBusName, true);
 }
 
 void MprisService::requestName(const QString& name, bool instanceIfTaken) {

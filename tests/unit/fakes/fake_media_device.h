@@ -105,6 +105,16 @@ class FakeMediaDevice : public media::MediaDevice {
     return length;
   }
   void DevicePrepare(const std::string& fileName) override { prepared.push_back(fileName); }
+  // Tries wait here until a test answers them; failingFiles do not play.
+  std::vector<std::pair<std::string, std::function<void(bool)>>> tries;
+  void DeviceTryFile(const std::string& fileName, std::function<void(bool)> answer) override {
+    tries.emplace_back(fileName, std::move(answer));
+  }
+  void answerTries() {
+    auto waiting = std::move(tries);
+    tries.clear();
+    for (auto& [file, answer] : waiting) answer(!failingFiles.count(file));
+  }
   bool DeviceFailed() override { return failed; }
   media::Mode DeviceMode() override {
     calls.push_back("Mode");

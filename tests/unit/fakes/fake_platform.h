@@ -41,7 +41,17 @@ class FakePlatform : public forms::Platform {
   std::deque<Choice> popupChoices;
   std::deque<int> modalResults;  // missing: the form's own modal result
 
-  std::function<void()> whileModal;  // runs inside every modal call
+  std::function<void()> whileModal;       // runs inside every modal call
+  std::vector<forms::Activation> raises;  // each raise of the main form
+  int closeRequests = 0;
+
+  bool modalOpen() const override { return inModal_; }
+  void raiseMainForm(const forms::Activation& activation) override { raises.push_back(activation); }
+  void requestClose() override { ++closeRequests; }
+  // As the Qt adapter does a turn after the last box closed.
+  void modalsClosed() {
+    if (OnModalsClosed) OnModalsClosed();
+  }
 
   std::vector<std::string> errors() const { return texts(Box::Error); }
   std::vector<std::string> messages() const { return texts(Box::Message); }

@@ -5,7 +5,12 @@
 // the change hook from wherever the state changes.
 #include "head/player.h"
 
+#include <fstream>
+#include <iterator>
+#include <optional>
+
 #include "head/head_fixture.h"
+#include "head/head_player.h"
 
 namespace {
 
@@ -22,8 +27,7 @@ class PlayerTest : public HeadTest {
     writeFile(folder + "/cur.lst", "/m/a.mp3\n/m/b.mp3\n/m/c.mp3\n");
     create();
     device.length = 5000;
-    p().OnChanged = [this] { ++changes; };
-    p().OnSeeked = [this] { ++seeks; };
+    watch = p().watch({[this] { ++changes; }, [this] { ++seeks; }});
   }
   head::Player& p() { return head->player(); }
   void playEntry(int index) {
@@ -39,6 +43,7 @@ class PlayerTest : public HeadTest {
 
   int changes = 0;
   int seeks = 0;
+  head::Player::Watch watch;
 };
 
 TEST_F(PlayerTest, LoopFollowsTheRepeatTogglesHoweverTheyAreSet) {
@@ -92,19 +97,55 @@ TEST_F(PlayerTest, ShuffleIsTheEngineFlagAndSettingItSetsTheMarkWithTheExclusion
   EXPECT_FALSE(engine().Shuffle);
 }
 
-TEST_F(PlayerTest, TheOpenEntryIsTheDevicesWhateverTheListShowsAndEachOpeningIsNew) {
+TEST_F(PlayerTest, AnEntryKeepsItsIdWhenOpenedAgainAndAnotherEntryGetsANewOne) {
   EXPECT_FALSE(p().hasOpenEntry());
   EXPECT_EQ(p().lengthMs(), 0);
   playEntry(1);
   EXPECT_EQ(p().openFile(), "/m/b.mp3");
   EXPECT_EQ(p().currentIndex(), 1);
   EXPECT_EQ(p().lengthMs(), 5000);
-  uint64_t first = p().openSerial();
+  const uint64_t first = p().openSerial();
+  seeks = 0;
+  playEntry(1);  // as Repeat One's restart opens it
+  EXPECT_EQ(p().openSerial(), first) << "the same entry opened again keeps its id";
+  EXPECT_GT(seeks, 0) << "its position jumped to the start";
+  playEntry(2);
+  const uint64_t third = p().openSerial();
+  EXPECT_NE(third, first);
+  p().pause();
+  p().previous();  // cued, held paused
+  EXPECT_NE(p().openSerial(), third);
+  const uint64_t cued = p().openSerial();
+  p().play();  // the cued entry opened again to play
+  EXPECT_EQ(p().openSerial(), cued);
+  EXPECT_EQ(p().playback(), Playback::Playing);
+}
+
+// What the window shows, the remote reads: a cleared list leaves the entry
+// playing; once stopped, an entry no longer in its place is not open, and
+// nothing plays it or opens a box.
+TEST_F(PlayerTest, NothingReadsAsOpenOnceTheListNoLongerHoldsTheStoppedEntry) {
   playEntry(1);
-  EXPECT_NE(p().openSerial(), first) << "the same entry opened again is a new opening";
   engine().ClearPlaylist();
   EXPECT_EQ(p().openFile(), "/m/b.mp3") << "a cleared list leaves the entry playing";
   EXPECT_EQ(p().playback(), Playback::Playing);
+  p().stop();
+  EXPECT_FALSE(p().hasOpenEntry());
+  EXPECT_FALSE(p().canPlay());
+  EXPECT_FALSE(p().canPause());
+  p().play();
+  p().next();
+  EXPECT_TRUE(platform.errors().empty()) << "no box from a remote";
+  EXPECT_EQ(p().playback(), Playback::Stopped);
+
+  engine().AddFiles(std::vector<std::string>{"/m/a.mp3", "/m/b.mp3"});
+  playEntry(1);
+  p().stop();
+  EXPECT_TRUE(p().hasOpenEntry()) << "stopped in its place: still open";
+  head->list.setItemIndex(1);
+  head->deleteitemExecute();
+  EXPECT_FALSE(p().hasOpenEntry()) << "the open entry deleted";
+  EXPECT_TRUE(p().canPlay()) << "the list has an entry";
 }
 
 TEST_F(PlayerTest, PauseStopAndPlayWithTheRemotesMeanings) {
@@ -302,6 +343,76 @@ TEST_F(PlayerTest, TheHookTellsOfChangesWhereverTheyHappen) {
   head->postimerTimer();
   head->showlistExecute();
   EXPECT_EQ(changes, 0) << "a tick of the same length and showing the list change nothing";
+}
+
+TEST_F(PlayerTest, EveryWatcherIsToldUntilItsWatchEnds) {
+  int second = 0;
+  std::optional<head::Player::Watch> other = p().watch({[&] { ++second; }, nullptr});
+  click(head->playbut);
+  EXPECT_GT(changes, 0);
+  EXPECT_EQ(second, changes) << "both watchers hear every change";
+  other.reset();
+  int before = second;
+  click(head->pausebut);
+  EXPECT_EQ(second, before) << "a watch that ended hears nothing";
+  head->seekPlaying(1000);
+  EXPECT_GT(seeks, 0);
+}
+
+// Other starts' files wait for the start's own and for any box, then come
+// in the order they were given, the last start's first file playing.
+TEST_F(PlayerTest, HandOversWaitUntilThePlayerIsFreeAndComeInOrder) {
+  std::vector<std::string> files;
+  for (const char* name : {"x.wav", "y.wav", "z.wav"}) {
+    files.push_back(folder + "/" + name);
+    writeFile(files.back(), "RIFF");
+  }
+  ASSERT_TRUE(p().handOver({files[0]}, {"token-1", ""}));
+  p().takeHandOvers();
+  EXPECT_EQ(engine().Paths().size(), 3u) << "nothing is taken before the start is done";
+  head->playerStarted();
+  ASSERT_EQ(engine().Paths().size(), 4u);
+  EXPECT_EQ(device.FileName, files[0]);
+  ASSERT_EQ(platform.raises.size(), 1u);
+  EXPECT_EQ(platform.raises[0].token, "token-1");
+
+  platform.whileModal = [&] {
+    EXPECT_TRUE(p().busy());
+    p().handOver({files[1]}, {});
+    p().handOver({}, {"", "id_TIME5"});
+    p().handOver({files[2], files[0]}, {"token-3", ""});
+    p().takeHandOvers();
+    EXPECT_EQ(engine().Paths().size(), 4u) << "a box is open: the files wait";
+  };
+  click(head->optionsmnu);
+  platform.whileModal = nullptr;
+  EXPECT_FALSE(p().busy());
+  platform.modalsClosed();
+  ASSERT_EQ(engine().Paths().size(), 7u);
+  EXPECT_EQ(std::string(engine().Paths()[4]), files[1]);
+  EXPECT_EQ(std::string(engine().Paths()[5]), files[2]);
+  EXPECT_EQ(std::string(engine().Paths()[6]), files[0]);
+  EXPECT_EQ(device.FileName, files[2]) << "the last start's first file plays";
+  ASSERT_EQ(platform.raises.size(), 2u) << "one raise for the starts that waited";
+  EXPECT_EQ(platform.raises[1].token, "token-3");
+  EXPECT_TRUE(platform.errors().empty());
+}
+
+TEST_F(PlayerTest, FilesWaitingAtTheCloseAreSavedAndLaterOnesRefused) {
+  const std::string file = folder + "/late.wav";
+  writeFile(file, "RIFF");
+  ASSERT_TRUE(p().handOver({file}, {}));  // the start is not done yet
+  head->FormClose();
+  std::ifstream saved(folder + "/cur.lst", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find(file), std::string::npos) << text;
+  EXPECT_FALSE(p().handOver({file}, {})) << "a closing player takes no more";
+}
+
+TEST_F(PlayerTest, TooManyWaitingFilesAreRefusedAndKeepNothing) {
+  std::vector<std::string> many(head::HeadPlayer::kMostItemsWaiting, "/m/a.mp3");
+  EXPECT_TRUE(p().handOver(many, {}));
+  EXPECT_FALSE(p().handOver({"/m/b.mp3"}, {}));
 }
 
 }  // namespace

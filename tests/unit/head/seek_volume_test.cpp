@@ -115,7 +115,7 @@ TEST_F(Seek, ABreakDownShowsAsAStopAndTheNextPlayOpensTheEntryAfresh) {
   tick();
   ASSERT_EQ(head->positioner.left(), 178);
   int changes = 0;
-  head->player().OnChanged = [&] { ++changes; };
+  auto watch = head->player().watch({[&] { ++changes; }, nullptr});
   device.breakDown();
   EXPECT_EQ(head->status.text(), "Stopped");
   EXPECT_EQ(head->namefile.text(), "Select file to play");

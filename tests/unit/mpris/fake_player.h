@@ -52,4 +52,20 @@ class FakePlayer : public head::Player {
   void openDesktopItems(const std::vector<std::string>& items) override {
     for (const std::string& item : items) commands.push_back("open from the desktop " + item);
   }
+  bool isBusy = false;
+  bool busy() const override { return isBusy; }
+  void raise(const forms::Activation& a) override { commands.push_back("raise " + a.token); }
+  void quit() override { commands.push_back("quit"); }
+  bool handOver(std::vector<std::string> items, forms::Activation) override {
+    for (const std::string& item : items) commands.push_back("hand over " + item);
+    return true;
+  }
+  void tryFile(const std::string& f, std::function<void(bool)> answer) override {
+    commands.push_back("try " + f);
+    answer(true);
+  }
+  void takeHandOvers() override { commands.push_back("take hand-overs"); }
+  // As the player tells its watchers.
+  void tellChanged() const { changed(); }
+  void tellSeeked() const { seeked(); }
 };
