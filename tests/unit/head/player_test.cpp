@@ -14,6 +14,9 @@
 
 namespace {
 
+// The first bytes of a WAV file: what a file handed over must begin with.
+const std::string kWaveHead("RIFF\x24\0\0\0WAVEfmt ", 16);
+
 using head::Loop;
 using head::Playback;
 using media::ModePaused;
@@ -365,7 +368,7 @@ TEST_F(PlayerTest, HandOversWaitUntilThePlayerIsFreeAndComeInOrder) {
   std::vector<std::string> files;
   for (const char* name : {"x.wav", "y.wav", "z.wav"}) {
     files.push_back(folder + "/" + name);
-    writeFile(files.back(), "RIFF");
+    writeFile(files.back(), kWaveHead);
   }
   ASSERT_TRUE(p().handOver({files[0]}, {"token-1", ""}));
   p().takeHandOvers();
@@ -400,7 +403,7 @@ TEST_F(PlayerTest, HandOversWaitUntilThePlayerIsFreeAndComeInOrder) {
 
 TEST_F(PlayerTest, FilesWaitingAtTheCloseAreSavedAndLaterOnesRefused) {
   const std::string file = folder + "/late.wav";
-  writeFile(file, "RIFF");
+  writeFile(file, kWaveHead);
   ASSERT_TRUE(p().handOver({file}, {}));  // the start is not done yet
   head->FormClose();
   std::ifstream saved(folder + "/cur.lst", std::ios::binary);
