@@ -51,7 +51,8 @@ class TransportTest(PlayerTest):
         second_title = wait_for(
             lambda: (lambda t: t not in (idle_title, first_title) and t)(title()),
             timeout=15, what="the second entry's title")
-        self.assertTrue(player.playing(), "the second entry plays")
+        # Its title shows as its open starts; its stream comes once it plays.
+        wait_for(player.playing, timeout=10, what="the second entry's stream on the sound server")
         wait_for(lambda: title() == first_title, timeout=15,
                  what="the first entry again (Repeat All is on)")
 
