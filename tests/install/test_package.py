@@ -34,7 +34,7 @@ RUNTIME_FILES = [
         "libgstplayback", "libgsttypefindfunctions", "libgstaudioconvert",
         "libgstaudioresample", "libgstvolume", "libgstwavparse", "libgstmpg123",
         "libgstaudioparsers", "libgstavi", "libgstjpeg", "libgstlibav", "libgstpulseaudio",
-        "libgstautodetect", "libgstximagesink", "libgstvideoconvertscale", "libgstflac",
+        "libgstautodetect", "libgstalsa", "libgstvideoconvertscale", "libgstflac",
         "libgstogg", "libgstvorbis", "libgstopus", "libgstisomp4", "libgstmatroska",
         "libgstwavpack", "libgstasf")
 ] + [
