@@ -115,7 +115,10 @@ class PackageTest(PlayerTest):
         subprocess.run(["desktop-file-validate", entry], check=True)
         with open(entry) as f:
             keys = dict(line.strip().split("=", 1) for line in f if "=" in line)
-        command = shlex.split(keys["Exec"])
+        # Opened with no file, a launcher drops the field codes (%U and the like).
+        command = [word for word in shlex.split(keys["Exec"])
+                   if not (len(word) == 2 and word[0] == "%")]
+        self.assertEqual(command, ["orvane"])
 
         home = UserHome()
         self.addCleanup(home.remove)
