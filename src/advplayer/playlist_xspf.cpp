@@ -14,6 +14,17 @@
 
 namespace {
 
+// The line expat stopped at. Newer expat (Debian 13's) counts lines in 64
+// bits and marks the older call deprecated; it marks deprecations only since
+// that change, so the marker tells which call the library has.
+uint64_t currentLine(XML_Parser parser) {
+#ifdef XML_ATTR_DEPRECATED
+  return XML_GetCurrentLineNumber64(parser);
+#else
+  return XML_GetCurrentLineNumber(parser);
+#endif
+}
+
 constexpr char kSeparator = '|';  // between a namespace and a local name
 // XSPF nests four deep; its extensions may add some. A file nested far
 // deeper is no playlist (a million unclosed elements, say).
@@ -67,9 +78,8 @@ class XspfReader {
       text.remove_prefix(now);
     } while (fine && !text.empty());
     if (!fine && !stopped_) {
-      refusals_.add(
-          "the XML from line " + std::to_string(XML_GetCurrentLineNumber(parser_.get())) + " on",
-          XML_ErrorString(XML_GetErrorCode(parser_.get())));
+      refusals_.add("the XML from line " + std::to_string(currentLine(parser_.get())) + " on",
+                    XML_ErrorString(XML_GetErrorCode(parser_.get())));
     }
     return std::move(entries_);
   }
