@@ -1,7 +1,7 @@
 """What MPRIS clients found wrong, one row each, on a player of its own on a
 private bus: the bus during the first box, after New and after deleting
 the open entry, OpenUri of a damaged file, calls that carry no interface
-field (as the D-Bus specification allows; dbus-python sends them so when
+field (as D-Bus allows; dbus-python sends them so when
 given no interface), and track ids that stay with the entry. Each row
 ends with no box in the window list."""
 

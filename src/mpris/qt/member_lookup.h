@@ -1,4 +1,4 @@
-// Which interface a call means. The D-Bus specification makes a method
+// Which interface a call means. D-Bus makes a method
 // call's INTERFACE field optional: without it the method's name decides,
 // and a name that more than one interface of the object has is an error.
 #pragma once
