@@ -209,19 +209,18 @@ int main(int argc, char** argv) {
   // A start given files of which none could be added ends with status 1 (the
   // terminal has said why), so a script or launcher can tell.
   bool noneAdded = false;
-  forms::qt::afterFirstPaint(window, [&mplayer, &waveOut, &head, &noneAdded,
-                                      files = givenFiles(argc, argv)] {
-    waveOut.start();
-    mplayer.start();
-    // The icon's sizes go to the X server as one large property: after the
-    // picture has gone out, not in the same burst.
-    QTimer::singleShot(0, app::setWindowIconOnce);
-    if (!files.empty())
-      forms::dispatch([&] {
-        head.openDesktopFiles(files, true, -1, [&noneAdded](bool added) { noneAdded = !added; });
+  auto noteWhatWasAdded = [&noneAdded](bool added, auto) { noneAdded = !added; };
+  forms::qt::afterFirstPaint(
+      window, [&mplayer, &waveOut, &head, noteWhatWasAdded, files = givenFiles(argc, argv)] {
+        waveOut.start();
+        mplayer.start();
+        // The icon's sizes go to the X server as one large property: after the
+        // picture has gone out, not in the same burst.
+        QTimer::singleShot(0, app::setWindowIconOnce);
+        if (!files.empty())
+          forms::dispatch([&] { head.openDesktopFiles(files, true, -1, noteWhatWasAdded); });
+        head.playerStarted();  // from now on, other starts' files are taken
       });
-    head.playerStarted();  // from now on, other starts' files are taken
-  });
   int result = QApplication::exec();
   platform.destroyWindows();
   return result == 0 && noneAdded ? 1 : result;

@@ -63,7 +63,7 @@ std::string pathOfItem(const std::string& item, std::string& why) {
 }
 
 // Adds what a file or folder holds; returns why it adds nothing, or "".
-std::string addPath(const std::string& path, DesktopFiles& files) {
+std::string addPath(const std::string& path, size_t item, DesktopFiles& files) {
   PathList& entries = files.entries;
   std::error_code error;
   fs::file_status status = fs::status(path, error);
@@ -77,7 +77,8 @@ std::string addPath(const std::string& path, DesktopFiles& files) {
     PlaylistFile playlist = readPlaylistFile(path, NestedPlaylists::Expanded);
     if (playlist.read == PlaylistRead::Missing || playlist.read == PlaylistRead::Failed)
       return "the playlist cannot be read";
-    for (const std::string& line : playlist.refused) files.refused.push_back(path + ": " + line);
+    for (std::string& line : playlist.refused)
+      files.refused.push_back({item, path, std::move(line), false});
     entries.append(std::move(playlist.paths));
     return {};
   }
@@ -87,18 +88,18 @@ std::string addPath(const std::string& path, DesktopFiles& files) {
   return {};
 }
 
-void addItem(const std::string& item, DesktopFiles& files) {
+void addItem(const std::string& item, size_t place, DesktopFiles& files) {
   std::string why;
   std::string path = pathOfItem(item, why);
-  if (!path.empty()) why = addPath(path, files);
-  if (!why.empty()) files.refused.push_back(item + ": " + why);
+  if (!path.empty()) why = addPath(path, place, files);
+  if (!why.empty()) files.refused.push_back({place, item, std::move(why)});
 }
 
 }  // namespace
 
 DesktopFiles expandDesktopItems(const std::vector<std::string>& items) {
   DesktopFiles files;
-  for (const std::string& item : items) addItem(item, files);
+  for (size_t i = 0; i < items.size(); ++i) addItem(items[i], i, files);
   return files;
 }
 

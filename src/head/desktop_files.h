@@ -3,8 +3,9 @@
 // file:// URI: a media file becomes one entry, a folder the media files in
 // it (sorted by name, its subfolders in their place), a playlist file its
 // entries. Anything else (another scheme, a missing or unreadable file, a
-// file of no type the player offers) becomes no entry but one line in
-// `refused`, saying why.
+// file of no type the player offers) becomes no entry but a refusal saying
+// why, which names the item it came from, so that a second start can tell
+// its own arguments' refusals in the words it was given them.
 #pragma once
 
 #include <string>
@@ -13,9 +14,19 @@
 
 #include "advplayer/path_list.h"
 
+struct DesktopRefusal {
+  size_t item = 0;    // the place of the item among those given
+  std::string entry;  // what was left out: the item itself, or a playlist that told of its lines
+  std::string why;
+  bool ofItem = true;  // `entry` is the item as given
+  // As standard error tells it.
+  std::string line() const { return entry + ": " + why; }
+  bool operator==(const DesktopRefusal&) const = default;
+};
+
 struct DesktopFiles {
   PathList entries;
-  std::vector<std::string> refused;  // one line for each item skipped
+  std::vector<DesktopRefusal> refused;  // in the order of the items
 };
 
 // Relative paths are taken from the working folder and kept absolute, so the

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "advplayer/file_lock.h"
 #include "head/head_geometry.h"
 
 namespace {
@@ -111,11 +110,7 @@ THeadForm::THeadForm(forms::Platform& platform, media::MediaDevice& device,
   postimer.OnTimer = [this] { postimerTimer(); };
   postimer.due = [this] { return postimerDue(); };
   waveOut_.OnVolumeChange = [this] { volumeChanged(); };
-  // A close during a read takes it if it ends within a lock's wait.
-  OnClose = [this] {
-    listReads_.finishWithin(kLockPatience);
-    FormClose();
-  };
+  OnClose = [this] { FormClose(); };
 }
 
 THeadForm::~THeadForm() {

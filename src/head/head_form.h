@@ -172,9 +172,10 @@ class THeadForm : public forms::Form {
   // standard error.
   // The items are read off the window's thread where `readPlaylistsWith`
   // gave a way back to it (head/list_reads.h), and join the list in turn;
-  // `done` then hears whether anything was added.
+  // `done` then hears whether anything was added, and what was refused.
+  using DesktopFilesTaken = std::function<void(bool added, std::vector<DesktopRefusal> refused)>;
   void openDesktopFiles(const std::vector<std::string>& items, bool play, int insertBefore = -1,
-                        std::function<void(bool added)> done = {});
+                        DesktopFilesTaken done = {});
   void readPlaylistsWith(head::ListReads::Post post) { listReads_.setPost(std::move(post)); }
   // As the seek bar does it: seek, then play on.
   void seekPlaying(int32_t position);
@@ -202,7 +203,7 @@ class THeadForm : public forms::Form {
   void endSeekDrag();
   void endVolumeDrag();
   void showOpenFileInCaption();
-  bool insertDesktopFiles(DesktopFiles files, bool play, int insertBefore, bool quiet);
+  bool insertDesktopFiles(PathList entries, bool play, int insertBefore, bool quiet);
 
   forms::Platform& platform_;
   volume::WaveOut& waveOut_;

@@ -231,11 +231,37 @@ void HeadPlayer::quit() {
   platform_.requestClose();
 }
 
-bool HeadPlayer::handOver(std::vector<std::string> items, forms::Activation activation) {
+bool HeadPlayer::handOver(std::vector<std::string> items, forms::Activation activation,
+                          HandOverAnswered answered) {
   if (closing_ || itemsWaiting_ + items.size() > kMostItemsWaiting) return false;
   itemsWaiting_ += items.size();
-  waiting_.push_back({std::move(items), std::move(activation)});
+  waiting_.push_back({std::move(items), std::move(activation), std::move(answered)});
+  // A box may stay open for long: the start is not kept waiting for it.
+  if (busy()) answerWaitingLater();
   return true;
+}
+
+void HeadPlayer::answerWaitingLater() {
+  for (HandOver& handOver : waiting_) {
+    if (HandOverAnswered answered = std::exchange(handOver.answered, nullptr))
+      answered({HandOverAnswer::Outcome::Later, {}});
+  }
+}
+
+// The start hears of its items once they have joined the list (or not).
+void HeadPlayer::take(HandOver handOver, bool play) {
+  HandOverAnswered answered = std::move(handOver.answered);
+  if (handOver.items.empty()) {
+    if (answered) answered({HandOverAnswer::Outcome::NothingAdded, {}});
+    return;
+  }
+  head_.openDesktopFiles(
+      handOver.items, play, -1,
+      [answered = std::move(answered)](bool added, std::vector<DesktopRefusal> refused) {
+        if (!answered) return;
+        using Outcome = HandOverAnswer::Outcome;
+        answered({added ? Outcome::Added : Outcome::NothingAdded, std::move(refused)});
+      });
 }
 
 // What waits joins the list that the close writes, and nothing more is taken:
@@ -245,9 +271,7 @@ void HeadPlayer::closing() {
   closing_ = true;
   std::deque<HandOver> taken = std::exchange(waiting_, {});
   itemsWaiting_ = 0;
-  for (const HandOver& handOver : taken) {
-    if (!handOver.items.empty()) head_.openDesktopFiles(handOver.items, false);
-  }
+  for (HandOver& handOver : taken) take(std::move(handOver), false);
 }
 
 void HeadPlayer::started() {
@@ -259,18 +283,19 @@ void HeadPlayer::started() {
 // item of the last start that gave any plays, as if the starts had come
 // one after another, and the window is raised once, for the last of them.
 void HeadPlayer::takeHandOvers() {
-  if (!started_ || closing_ || waiting_.empty() || busy() || !head_.Engine) return;
+  if (closing_ || waiting_.empty() || !head_.Engine) return;
+  if (busy()) return answerWaitingLater();
+  if (!started_) return;
   std::deque<HandOver> taken = std::exchange(waiting_, {});
   itemsWaiting_ = 0;
   size_t lastWithItems = taken.size();
   for (size_t i = 0; i < taken.size(); ++i) {
     if (!taken[i].items.empty()) lastWithItems = i;
   }
+  const forms::Activation activation = taken.back().activation;
   QuietOpens quiet(head_);
-  for (size_t i = 0; i < taken.size(); ++i) {
-    if (!taken[i].items.empty()) head_.openDesktopFiles(taken[i].items, i == lastWithItems);
-  }
-  raise(taken.back().activation);
+  for (size_t i = 0; i < taken.size(); ++i) take(std::move(taken[i]), i == lastWithItems);
+  raise(activation);
 }
 
 void HeadPlayer::tryFile(const std::string& file, std::function<void(bool)> answer) {

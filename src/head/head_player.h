@@ -47,7 +47,8 @@ class HeadPlayer : public Player {
   bool busy() const override;
   void raise(const forms::Activation& activation) override;
   void quit() override;
-  bool handOver(std::vector<std::string> items, forms::Activation activation) override;
+  bool handOver(std::vector<std::string> items, forms::Activation activation,
+                HandOverAnswered answered) override;
   void takeHandOvers() override;
 
   // The start has added its own files: hand-overs may be taken from now on.
@@ -70,7 +71,10 @@ class HeadPlayer : public Player {
   struct HandOver {
     std::vector<std::string> items;
     forms::Activation activation;
+    HandOverAnswered answered;  // none once told
   };
+  void answerWaitingLater();
+  void take(HandOver handOver, bool play);
 
   struct Opening {
     std::string file;

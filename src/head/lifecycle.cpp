@@ -32,7 +32,10 @@ void THeadForm::FormCreate() {
 // player never saw, and the other's file, kept whole, can be loaded again.
 void THeadForm::FormClose() {
   if (!Engine) return;
-  player_->closing();                     // files other starts handed over are saved with the list
+  player_->closing();  // files other starts handed over are saved with the list
+  // A close during a read takes it if it ends within a lock's wait: the
+  // reads asked for before, then those of the files that waited.
+  listReads_.finishWithin(kLockPatience);
   autosave::makeFolder(autosaveFolder_);  // the user's data folder may not exist yet
   Engine->SavePlaylist(AutosavePath(), autosaveLeftUnread_, &autosaveAsRead_);
   Engine.reset();

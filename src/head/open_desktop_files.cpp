@@ -6,28 +6,29 @@
 #include "head/head_form.h"
 
 void THeadForm::openDesktopFiles(const std::vector<std::string>& items, bool play, int insertBefore,
-                                 std::function<void(bool added)> done) {
+                                 DesktopFilesTaken done) {
   if (!Engine) {
-    if (done) done(false);
+    if (done) done(false, {});
     return;
   }
   const bool quiet = !Engine->ReportOpenErrors;  // a remote's request stays one when it is taken
   listReads_.start<DesktopFiles>(
       [items] { return expandDesktopItems(items); },
       [this, play, insertBefore, quiet, done = std::move(done)](DesktopFiles files) {
-        const bool added = insertDesktopFiles(std::move(files), play, insertBefore, quiet);
-        if (done) done(added);
+        std::vector<DesktopRefusal> refused = std::move(files.refused);
+        for (const DesktopRefusal& refusal : refused)
+          std::fprintf(stderr, "orvane: skipped %s\n", refusal.line().c_str());
+        const bool added = insertDesktopFiles(std::move(files.entries), play, insertBefore, quiet);
+        if (done) done(added, std::move(refused));
       });
 }
 
-bool THeadForm::insertDesktopFiles(DesktopFiles files, bool play, int insertBefore, bool quiet) {
-  for (const std::string& line : files.refused)
-    std::fprintf(stderr, "orvane: skipped %s\n", line.c_str());
-  if (!Engine || files.entries.empty()) return false;
+bool THeadForm::insertDesktopFiles(PathList entries, bool play, int insertBefore, bool quiet) {
+  if (!Engine || entries.empty()) return false;
   const size_t count = Engine->Paths().size();
   const size_t first =
       insertBefore >= 0 && static_cast<size_t>(insertBefore) < count ? insertBefore : count;
-  Engine->InsertFiles(first, files.entries);
+  Engine->InsertFiles(first, entries);
   if (play) {
     const bool reported = Engine->ReportOpenErrors;
     if (quiet) Engine->ReportOpenErrors = false;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "forms/platform.h"
+#include "head/desktop_files.h"
 #include "media/media_tags.h"
 
 namespace head {
@@ -24,6 +25,18 @@ namespace head {
 enum class Playback { Stopped, Playing, Paused };
 // Repeat One wins over Repeat All, as in the engine.
 enum class Loop { None, Track, Playlist };
+
+// What became of another start's items, told to it once: Added or
+// NothingAdded once they have been taken (with what was refused and why),
+// Later while they wait for a player that is not free (a box is open): they
+// are then added when it is, and their refusals go to the player's own
+// standard error.
+struct HandOverAnswer {
+  enum class Outcome { Added, NothingAdded, Later };
+  Outcome outcome = Outcome::Later;
+  std::vector<DesktopRefusal> refused;
+};
+using HandOverAnswered = std::function<void(HandOverAnswer)>;
 
 class Player {
  public:
@@ -120,7 +133,10 @@ class Player {
   // Another start's items and activation, kept until the player is free
   // (after its own start and any open box) and then taken in the order they
   // came, the window raised; false, keeping nothing, when too many wait.
-  virtual bool handOver(std::vector<std::string> items, forms::Activation activation) = 0;
+  // `answered` hears once what became of them, on the window's thread; it
+  // may be called before handOver returns.
+  virtual bool handOver(std::vector<std::string> items, forms::Activation activation,
+                        HandOverAnswered answered = {}) = 0;
   // Takes what waits if the player is free now; the player also takes it
   // by itself once it becomes free. A remote calls it after it answered.
   virtual void takeHandOvers() = 0;

@@ -16,6 +16,7 @@
 
 #include "advplayer/file_uri.h"
 #include "mpris/qt/mpris_service.h"
+#include "mpris/qt/open_reply.h"
 #include "mpris/qt/player_properties.h"
 
 namespace mpris::qt {
@@ -26,6 +27,8 @@ const char kNewInstance[] = "--new-instance";
 // items: the player may be starting, its window not yet made.
 constexpr auto kPatience = std::chrono::seconds(20);
 constexpr auto kRetryPause = std::chrono::milliseconds(20);
+// The player answers this long before the start would give up on it.
+constexpr auto kAnswerMargin = std::chrono::seconds(2);
 
 using Clock = std::chrono::steady_clock;
 
@@ -54,9 +57,11 @@ Claim claimName(QDBusConnection& bus) {
   return answer == kPrimaryOwner ? Claim::Owner : answer == kExists ? Claim::Taken : Claim::Failed;
 }
 
-// What the launcher gave this start, for the player to take the focus with.
-QVariantMap platformData() {
+// What the launcher gave this start, for the player to take the focus
+// with, and how long the start waits for the answer.
+QVariantMap platformData(std::chrono::milliseconds answerWithin) {
   QVariantMap data;
+  data["answer-within-ms"] = static_cast<uint>(std::max<int64_t>(0, answerWithin.count()));
   for (auto [variable, key] : {std::pair{"XDG_ACTIVATION_TOKEN", "activation-token"},
                                std::pair{"DESKTOP_STARTUP_ID", "desktop-startup-id"}}) {
     if (const char* value = std::getenv(variable); value && *value)
@@ -67,15 +72,15 @@ QVariantMap platformData() {
 
 enum class Answer { Taken, Gone, NotYet, Refused };
 
-Answer handTo(QDBusConnection& bus, const QStringList& items, int timeoutMs, QString& why) {
+Answer handTo(QDBusConnection& bus, const QStringList& items, std::chrono::milliseconds left,
+              QDBusMessage& reply) {
   QDBusMessage call =
       QDBusMessage::createMethodCall(kBusName, kObjectPath, kSessionInterface, "Open");
   call.setAutoStartService(false);
-  call << items << platformData();
-  QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
+  call << items << platformData(left - kAnswerMargin);
+  reply = bus.call(call, QDBus::Block, std::max<int>(1, static_cast<int>(left.count())));
   if (reply.type() == QDBusMessage::ReplyMessage) return Answer::Taken;
   const QString error = reply.errorName();
-  why = reply.errorMessage();
   // The owner ended (or is ending): the name may be claimed again.
   if (error == "org.freedesktop.DBus.Error.ServiceUnknown" ||
       error == "org.freedesktop.DBus.Error.NameHasNoOwner" ||
@@ -91,9 +96,25 @@ Answer handTo(QDBusConnection& bus, const QStringList& items, int timeoutMs, QSt
   return Answer::Refused;
 }
 
+// Tells what the player made of the items, in the words a first start uses
+// (naming each item as it was given); returns the start's exit status.
+int tellWhatBecameOf(const QDBusMessage& reply, const std::vector<std::string>& given) {
+  std::optional<head::HandOverAnswer> answer = readOpenReply(reply);
+  if (!answer || given.empty()) return 0;
+  for (DesktopRefusal refusal : answer->refused) {
+    if (refusal.ofItem && refusal.item < given.size()) refusal.entry = given[refusal.item];
+    std::fprintf(stderr, "orvane: skipped %s\n", refusal.line().c_str());
+  }
+  using Outcome = head::HandOverAnswer::Outcome;
+  if (answer->outcome == Outcome::Later)
+    std::fprintf(stderr, "orvane: the running player adds the files once it is free\n");
+  return answer->outcome == Outcome::NothingAdded ? 1 : 0;
+}
+
 // Claims the name, or hands the items to its owner, until one of the two
 // works or the patience runs out.
-BusStart claimOrHandOver(QDBusConnection bus, const QStringList& items) {
+BusStart claimOrHandOver(QDBusConnection bus, const QStringList& items,
+                         const std::vector<std::string>& given) {
   const Clock::time_point deadline = Clock::now() + kPatience;
   QString why = QStringLiteral("it did not answer");
   while (Clock::now() < deadline) {
@@ -101,8 +122,10 @@ BusStart claimOrHandOver(QDBusConnection bus, const QStringList& items) {
     if (claim == Claim::Owner) return {std::nullopt, bus};
     if (claim == Claim::Failed) return {};  // a bus that refuses names: a player of its own
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    Answer answer = handTo(bus, items, std::max<int>(1, static_cast<int>(left.count())), why);
-    if (answer == Answer::Taken) return {0, std::nullopt};
+    QDBusMessage reply;
+    Answer answer = handTo(bus, items, left, reply);
+    if (answer == Answer::Taken) return {tellWhatBecameOf(reply, given), std::nullopt};
+    why = reply.errorMessage();
     if (answer == Answer::Refused) break;
     if (answer == Answer::NotYet) std::this_thread::sleep_for(kRetryPause);
   }
@@ -113,11 +136,18 @@ BusStart claimOrHandOver(QDBusConnection bus, const QStringList& items) {
 
 }  // namespace
 
+std::vector<std::string> givenItems(const std::vector<std::string>& arguments) {
+  std::vector<std::string> given;
+  for (const std::string& argument : arguments) {
+    if (!argument.empty() && argument != kNewInstance) given.push_back(argument);
+  }
+  return given;
+}
+
 std::vector<std::string> handOverItems(const std::vector<std::string>& arguments,
                                        const std::string& folder) {
   std::vector<std::string> items;
-  for (const std::string& argument : arguments) {
-    if (argument.empty() || argument == kNewInstance) continue;
+  for (const std::string& argument : givenItems(arguments)) {
     if (argument.starts_with("file:")) {
       items.push_back(argument);
     } else if (argument.starts_with('/')) {
@@ -144,7 +174,7 @@ BusStart startOnBus(int argc, char** argv) {
   QStringList items;
   for (const std::string& item : handOverItems(arguments, workingFolder()))
     items << QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size()));
-  BusStart start = claimOrHandOver(bus, items);
+  BusStart start = claimOrHandOver(bus, items, givenItems(arguments));
   if (!start.bus) {
     bus = QDBusConnection(QString());
     QDBusConnection::disconnectFromBus(kPlayerConnection);

@@ -3,7 +3,9 @@
 // (RequestName without queueing), so of any number of starts at the same
 // moment exactly one gets it. That one is the player; every other hands its
 // items (or, with none, a request to raise the window) to it, waiting a
-// while for a player that is still starting to take them, and ends. With
+// while for a player that is still starting to take them, tells on standard
+// error what the player refused of them and why, and ends: with status 1
+// when it gave items and none could be added, else 0. With
 // --new-instance, or without a session bus, the start is a player of its own.
 #pragma once
 
@@ -13,6 +15,9 @@
 #include <vector>
 
 namespace mpris::qt {
+
+// The program's arguments that name items (not the options, not empty ones).
+std::vector<std::string> givenItems(const std::vector<std::string>& arguments);
 
 // The program's arguments as items for the running player, all file URIs:
 // URIs as given, other items as paths made absolute against `workingFolder`

@@ -29,7 +29,7 @@ const QString kFailed = QStringLiteral("org.freedesktop.DBus.Error.Failed");
 const QString kBusy = QStringLiteral("org.mpris.MediaPlayer2.orvane.Error.Busy");
 const QString kBusyText = QStringLiteral("A box of the player is open: close it first");
 
-const char kInterfaces[] = R"(<interface name="org.freedesktop.DBus.Introspectable">
+const char kInterfaces[] = R"xml(<interface name="org.freedesktop.DBus.Introspectable">
   <method name="Introspect"><arg name="xml_data" type="s" direction="out"/></method>
 </interface>
 <interface name="org.freedesktop.DBus.Peer">
@@ -103,9 +103,14 @@ const char kInterfaces[] = R"(<interface name="org.freedesktop.DBus.Introspectab
   </property>
 </interface>
 <interface name="org.orvane.Session1">
-  <method name="Open"><arg name="Items" type="as" direction="in"/></method>
+  <method name="Open">
+    <arg name="Items" type="as" direction="in"/>
+    <arg name="PlatformData" type="a{sv}" direction="in"/>
+    <arg name="Outcome" type="s" direction="out"/>
+    <arg name="Refused" type="a(uss)" direction="out"/>
+  </method>
 </interface>
-)";
+)xml";
 
 const QString kLimitsExceeded = QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded");
 // Beyond any file name's URI (PATH_MAX bytes, each written as %XX).
@@ -199,13 +204,7 @@ void MprisObject::serve(const Call& call) {
     connection.send(message.createErrorReply(target.errorName, target.errorText));
     return;
   }
-  if (target.interface == kSessionInterface) {
-    Request request = open(message);
-    connection.send(request.run ? message.createReply()
-                                : message.createErrorReply(request.errorName, request.errorText));
-    handOversArrived_ = handOversArrived_ || request.run;
-    return;
-  }
+  if (target.interface == kSessionInterface) return open(message, connection);
   if (call.quick) {
     connection.send(read(message, target.interface));
     return;
@@ -336,33 +335,6 @@ MprisObject::Request MprisObject::setProperty(const QDBusMessage& message) {
     if (rate == 1.0) return {[] {}, {}, {}};                // the only rate there is
   }
   return {nullptr, kInvalidArgs, "Not a value for " + name};
-}
-
-// The items of a second start of the program, file URIs all, become file
-// names here; a URI that names no local file is left out. The start's
-// activation data, where it sent some, lets the window take the focus. The
-// items wait in the player, which takes them once it is free: a box never
-// refuses them.
-MprisObject::Request MprisObject::open(const QDBusMessage& message) {
-  const QString signature = message.signature();
-  if (signature != "as" && signature != "asa{sv}")
-    return {nullptr, kInvalidArgs, "Open takes a list of items and platform data (asa{sv})"};
-  const QVariantList args = message.arguments();
-  std::vector<std::string> items;
-  for (const QString& item : args[0].toStringList()) {
-    UriPath file = pathFromFileUri(item.toStdString());
-    if (file.problem == UriPath::None) items.push_back(std::move(file.path));
-  }
-  forms::Activation activation;
-  if (signature == "asa{sv}") {
-    const QVariantMap data = qdbus_cast<QVariantMap>(args[1]);
-    activation.token = data.value("activation-token").toString().toStdString();
-    activation.startupId = data.value("desktop-startup-id").toString().toStdString();
-  }
-  if (!player_.handOver(std::move(items), std::move(activation)))
-    return {nullptr, kLimitsExceeded, "The player takes no files now: try again later"};
-  head::Player& p = player_;
-  return {[&p] { p.takeHandOvers(); }, {}, {}};
 }
 
 QDBusMessage MprisObject::readProperties(const QDBusMessage& message) {

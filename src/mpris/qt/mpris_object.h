@@ -10,7 +10,9 @@
 // runs under one; otherwise it is answered first and then run through the
 // dispatch point, where clicks run. Readings are answered at any time. A
 // second start's items are taken whenever the player is free, never refused
-// for a box. A call without an interface field goes where its name says.
+// for a box; its call is answered once they are taken, or at once, saying
+// they wait, while a box is open (see open_reply.h). A call without an
+// interface field goes where its name says.
 #pragma once
 
 #include <QDBusConnection>
@@ -58,7 +60,7 @@ class MprisObject : public QDBusVirtualObject {
   QDBusMessage read(const QDBusMessage& message, const QString& interface);
   Request method(const QDBusMessage& message, const QString& interface);
   Request setProperty(const QDBusMessage& message);
-  Request open(const QDBusMessage& message);
+  void open(const QDBusMessage& message, QDBusConnection connection);
   Request openUri(const QDBusMessage& message);
   void tryThenOpen(const QDBusMessage& message, QDBusConnection connection,
                    const std::string& path);

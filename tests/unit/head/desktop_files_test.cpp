@@ -112,7 +112,8 @@ TEST_F(DesktopFilesTest, EachKindOfItemAddsWhatItHoldsOrIsRefusedWithAReason) {
     EXPECT_EQ(entriesOf(files.entries), expected) << c.name;
     ASSERT_EQ(files.refused.size(), c.refusedAs.size()) << c.name;
     for (size_t i = 0; i < c.refusedAs.size(); ++i) {
-      EXPECT_TRUE(files.refused[i].ends_with(c.refusedAs[i])) << c.name << ": " << files.refused[i];
+      const std::string line = files.refused[i].line();
+      EXPECT_TRUE(line.ends_with(c.refusedAs[i])) << c.name << ": " << line;
     }
   }
 }
@@ -128,7 +129,8 @@ TEST_F(DesktopFilesTest, RelativePathsAreKeptAbsoluteAndUnreadableFilesAreRefuse
   bool asRoot = access((folder + "/a b.mp3").c_str(), R_OK) == 0;  // root reads it anyway
   files = expandDesktopItems({folder + "/a b.mp3"});
   if (!asRoot) {
-    EXPECT_EQ(files.refused, std::vector<std::string>{folder + "/a b.mp3: not a readable file"});
+    ASSERT_EQ(files.refused.size(), 1u);
+    EXPECT_EQ(files.refused[0].line(), folder + "/a b.mp3: not a readable file");
   }
 }
 
@@ -146,7 +148,7 @@ TEST_F(DesktopFilesTest, AddedAtTheEndOrBeforeALineAndTheFirstPlaysOnlyWhenAsked
   engine().PlayIndex(1);
   bool added = false;
   head->openDesktopFiles({folder + "/a b.mp3", folder + "/music/a.mp3"}, false, 1,
-                         [&added](bool any) { added = any; });
+                         [&added](bool any, auto) { added = any; });
   EXPECT_TRUE(added);
   EXPECT_EQ(entries(),
             (std::vector<std::string>{"/old/one.mp3", folder + "/a b.mp3", folder + "/music/a.mp3",
@@ -166,7 +168,7 @@ TEST_F(DesktopFilesTest, AddedAtTheEndOrBeforeALineAndTheFirstPlaysOnlyWhenAsked
 TEST_F(DesktopFilesTest, NothingToAddChangesNothing) {
   create();
   bool told = false, added = true;
-  head->openDesktopFiles({folder + "/notes.txt", "http://h/a.mp3"}, true, 0, [&](bool any) {
+  head->openDesktopFiles({folder + "/notes.txt", "http://h/a.mp3"}, true, 0, [&](bool any, auto) {
     told = true;
     added = any;
   });

@@ -56,7 +56,8 @@ class FakePlayer : public head::Player {
   bool busy() const override { return isBusy; }
   void raise(const forms::Activation& a) override { commands.push_back("raise " + a.token); }
   void quit() override { commands.push_back("quit"); }
-  bool handOver(std::vector<std::string> items, forms::Activation) override {
+  bool handOver(std::vector<std::string> items, forms::Activation,
+                head::HandOverAnswered) override {
     for (const std::string& item : items) commands.push_back("hand over " + item);
     return true;
   }
