@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "advplayer/file_uri.h"
+#include "advplayer/playlist_entry.h"
 #include "mpris/qt/mpris_service.h"
 #include "mpris/qt/open_reply.h"
 #include "mpris/qt/player_properties.h"
@@ -148,7 +149,7 @@ std::vector<std::string> handOverItems(const std::vector<std::string>& arguments
                                        const std::string& folder) {
   std::vector<std::string> items;
   for (const std::string& argument : givenItems(arguments)) {
-    if (argument.starts_with("file:")) {
+    if (uriSchemeLength(argument) > 0) {  // the player tells why another scheme's is refused
       items.push_back(argument);
     } else if (argument.starts_with('/')) {
       items.push_back(fileUriFor(argument));

@@ -19,7 +19,7 @@ namespace mpris::qt {
 // The program's arguments that name items (not the options, not empty ones).
 std::vector<std::string> givenItems(const std::vector<std::string>& arguments);
 
-// The program's arguments as items for the running player, all file URIs:
+// The program's arguments as items for the running player, all URIs:
 // URIs as given, other items as paths made absolute against `workingFolder`
 // (a URI carries any bytes of a name, where a bus string must be UTF-8).
 std::vector<std::string> handOverItems(const std::vector<std::string>& arguments,

@@ -1,5 +1,6 @@
 // org.orvane.Session1.Open: a second start of the program hands over its
-// items, file URIs all, with its activation data. The items wait in the
+// items, URIs all (another scheme's is refused with its reason, as a drop's
+// is), with its activation data. The items wait in the
 // player, which takes them once it is free: a box never refuses them. The
 // call is answered once they have been taken, saying what was refused and
 // whether anything was added; or, while the player is not free, at once,

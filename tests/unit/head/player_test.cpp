@@ -362,28 +362,46 @@ TEST_F(PlayerTest, EveryWatcherIsToldUntilItsWatchEnds) {
   EXPECT_GT(seeks, 0);
 }
 
+// What each start is told, in the order the answers came.
+struct Answers {
+  head::HandOverAnswered to(std::string start) {
+    return
+        [this, start](head::HandOverAnswer answer) { told.emplace_back(start, std::move(answer)); };
+  }
+  std::vector<std::pair<std::string, head::HandOverAnswer>> told;
+};
+
+using Outcome = head::HandOverAnswer::Outcome;
+
 // Other starts' files wait for the start's own and for any box, then come
-// in the order they were given, the last start's first file playing.
+// in the order they were given, the last start's first file playing. Each
+// start is answered once: when its files are in, or at once while a box
+// keeps them waiting.
 TEST_F(PlayerTest, HandOversWaitUntilThePlayerIsFreeAndComeInOrder) {
   std::vector<std::string> files;
   for (const char* name : {"x.wav", "y.wav", "z.wav"}) {
     files.push_back(folder + "/" + name);
     writeFile(files.back(), kWaveHead);
   }
-  ASSERT_TRUE(p().handOver({files[0]}, {"token-1", ""}));
+  Answers answers;
+  ASSERT_TRUE(p().handOver({files[0]}, {"token-1", ""}, answers.to("first")));
   p().takeHandOvers();
   EXPECT_EQ(engine().Paths().size(), 3u) << "nothing is taken before the start is done";
+  EXPECT_TRUE(answers.told.empty()) << "the start waits for its answer meanwhile";
   head->playerStarted();
   ASSERT_EQ(engine().Paths().size(), 4u);
+  ASSERT_EQ(answers.told.size(), 1u);
+  EXPECT_EQ(answers.told[0].second.outcome, Outcome::Added);
+  EXPECT_TRUE(answers.told[0].second.refused.empty());
   EXPECT_EQ(device.FileName, files[0]);
   ASSERT_EQ(platform.raises.size(), 1u);
   EXPECT_EQ(platform.raises[0].token, "token-1");
 
   platform.whileModal = [&] {
     EXPECT_TRUE(p().busy());
-    p().handOver({files[1]}, {});
-    p().handOver({}, {"", "id_TIME5"});
-    p().handOver({files[2], files[0]}, {"token-3", ""});
+    p().handOver({files[1]}, {}, answers.to("second"));
+    p().handOver({}, {"", "id_TIME5"}, answers.to("third"));
+    p().handOver({files[2], files[0]}, {"token-3", ""}, answers.to("fourth"));
     p().takeHandOvers();
     EXPECT_EQ(engine().Paths().size(), 4u) << "a box is open: the files wait";
   };
@@ -399,13 +417,48 @@ TEST_F(PlayerTest, HandOversWaitUntilThePlayerIsFreeAndComeInOrder) {
   ASSERT_EQ(platform.raises.size(), 2u) << "one raise for the starts that waited";
   EXPECT_EQ(platform.raises[1].token, "token-3");
   EXPECT_TRUE(platform.errors().empty());
+  ASSERT_EQ(answers.told.size(), 4u) << "told once each, at once, not again when taken";
+  for (size_t i = 1; i < 4; ++i) EXPECT_EQ(answers.told[i].second.outcome, Outcome::Later);
+  EXPECT_EQ(answers.told[3].first, "fourth");
 }
 
+TEST_F(PlayerTest, AHandOverIsToldWhatWasRefusedAndWhetherAnythingWasAdded) {
+  const std::string wav = folder + "/x.wav", notes = folder + "/notes.txt",
+                    list = folder + "/list.m3u";
+  writeFile(wav, kWaveHead);
+  writeFile(notes, "no sound\n");
+  writeFile(list, "C:\\x.mp3\n" + wav + "\n");
+  head->playerStarted();
+  Answers answers;
+  p().handOver({"file://" + notes, wav, list}, {}, answers.to("mixed"));
+  p().handOver({notes}, {}, answers.to("nothing"));
+  p().handOver({}, {}, answers.to("raise only"));
+  EXPECT_TRUE(answers.told.empty()) << "told once the files are taken, not when they come";
+  p().takeHandOvers();
+  ASSERT_EQ(answers.told.size(), 3u);
+  const head::HandOverAnswer& mixed = answers.told[0].second;
+  EXPECT_EQ(mixed.outcome, Outcome::Added);
+  EXPECT_EQ(mixed.refused, (std::vector<DesktopRefusal>{
+                               {0, "file://" + notes, "not a media file or a playlist", true},
+                               {2, list, "C:\\x.mp3: a Windows drive", false}}));
+  EXPECT_EQ(answers.told[1].second.outcome, Outcome::NothingAdded);
+  EXPECT_EQ(answers.told[1].second.refused.size(), 1u);
+  EXPECT_EQ(answers.told[2].second.outcome, Outcome::NothingAdded);
+  EXPECT_TRUE(answers.told[2].second.refused.empty());
+  EXPECT_EQ(engine().Paths().size(), 5u) << "x.wav twice: given and listed";
+}
+
+// As in the program, the files are read off the window's thread; the close
+// takes what they hold before it writes the list.
 TEST_F(PlayerTest, FilesWaitingAtTheCloseAreSavedAndLaterOnesRefused) {
+  head->readPlaylistsWith([](std::function<void()>) {});  // the loop runs no more
   const std::string file = folder + "/late.wav";
   writeFile(file, kWaveHead);
-  ASSERT_TRUE(p().handOver({file}, {}));  // the start is not done yet
+  Answers answers;
+  ASSERT_TRUE(p().handOver({file}, {}, answers.to("late")));  // the start is not done yet
   head->FormClose();
+  ASSERT_EQ(answers.told.size(), 1u);
+  EXPECT_EQ(answers.told[0].second.outcome, Outcome::Added);
   std::ifstream saved(folder + "/cur.lst", std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find(file), std::string::npos) << text;
