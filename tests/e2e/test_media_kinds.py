@@ -37,7 +37,7 @@ KINDS = [
     ("song.aac", "audioconvert ! avenc_aac ! aacparse ! audio/mpeg,stream-format=adts", False),
     ("song.wma", "audioconvert ! avenc_wmav2 ! avmux_asf", False),
     ("song.aiff", "audioconvert ! audio/x-raw,format=S16BE ! avmux_aiff", False),
-    ("song.wv", "audioconvert ! wavpackenc", False),
+    ("song.wv", f"{TAGS} ! audioconvert ! wavpackenc ! apev2mux", True),  # APEv2 tags
     ("song.mka", f"{TAGS} ! audioconvert ! vorbisenc ! matroskamux", True),
     # WebM keeps no track number.
     ("song.webm", f"{TAGS} ! audioconvert ! audioresample ! opusenc ! webmmux", "titles"),

@@ -56,7 +56,8 @@ const std::map<std::string, Sample>& samples() {
       {"asf", {"k.wma", sine + "audioconvert ! avenc_wmav2 ! avmux_asf" + out, false}},
       {"aiff",
        {"k.aiff", sine + "audioconvert ! audio/x-raw,format=S16BE ! avmux_aiff" + out, false}},
-      {"wavpack", {"k.wv", sine + "audioconvert ! wavpackenc" + out, false}},
+      // WavPack's tags are APEv2, after the audio.
+      {"wavpack", {"k.wv", sine + kTags + " ! audioconvert ! wavpackenc ! apev2mux" + out, true}},
       {"matroska",
        {"k.mka", sine + kTags + " ! audioconvert ! vorbisenc ! matroskamux" + out, true}},
   };
