@@ -73,6 +73,15 @@ def media_folder(test_class, prefix="orvane-media-"):
     return folder
 
 
+def playing_media(test_class, prefix, wavs=()):
+    """The class set-up of tests whose players play: full leak stacks, a media
+    folder for the class (test_class.media) and in it the tones named by wavs,
+    each (file name, seconds); returns their paths in the order given."""
+    ask_for_full_leak_stacks()
+    test_class.media = media_folder(test_class, prefix)
+    return [make_wav(os.path.join(test_class.media, name), seconds) for name, seconds in wavs]
+
+
 def run(*args, check=True, env=None):
     return subprocess.run(args, check=check, capture_output=True, text=True, env=env).stdout
 

@@ -13,8 +13,7 @@ import sys
 import time
 import unittest
 
-from harness import (ZONES, PlayerTest, ask_for_full_leak_stacks, make_wav, media_folder, run,
-                     sink_volume, wait_for)
+from harness import ZONES, PlayerTest, playing_media, run, sink_volume, wait_for
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
                                 "lib"))
@@ -156,10 +155,9 @@ class AccessibilityTest(PlayerTest):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        ask_for_full_leak_stacks()  # these players play, and end by their Close
-        cls.media = media_folder(cls, "orvane-a11y-")
-        cls.first = make_wav(os.path.join(cls.media, "first.wav"), 6)
-        cls.second = make_wav(os.path.join(cls.media, "second.wav"), 6)
+        # These players play, and end by their Close.
+        cls.first, cls.second = playing_media(cls, "orvane-a11y-",
+                                              [("first.wav", 6), ("second.wav", 6)])
 
     def setUp(self):
         super().setUp()

@@ -8,7 +8,7 @@ import subprocess
 import unittest
 import urllib.parse
 
-from harness import WindowManager, ask_for_full_leak_stacks, make_wav, media_folder, run, wait_for
+from harness import WindowManager, playing_media, run, wait_for
 from test_mpris import BusPlayerTest, players, value
 
 
@@ -16,10 +16,9 @@ class HandOverTest(BusPlayerTest):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        ask_for_full_leak_stacks()  # these players play, then end
-        cls.media = media_folder(cls, "orvane-hand-over-")
-        cls.wav = make_wav(os.path.join(cls.media, "a.wav"), 3)
-        cls.odd = make_wav(os.path.join(cls.media, "odd ü #1.wav"), 3)
+        # These players play, then end.
+        cls.wav, cls.odd = playing_media(cls, "orvane-hand-over-",
+                                         [("a.wav", 3), ("odd ü #1.wav", 3)])
 
     def first_player(self):
         player = self.start(cur_lst=b"")

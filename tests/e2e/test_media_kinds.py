@@ -12,7 +12,7 @@ import unittest
 import urllib.parse
 
 import test_desktop
-from harness import ask_for_full_leak_stacks, media_folder, run, streams, wait_for, window_name
+from harness import playing_media, run, streams, wait_for, window_name
 from test_mpris import BUS_NAME, BusPlayerTest, Monitor
 from test_mpris_rules import PATH, PLAYER, PROPERTIES, dbus, uri
 
@@ -65,8 +65,7 @@ class MediaKindsTest(BusPlayerTest):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        ask_for_full_leak_stacks()  # these players play
-        cls.media = media_folder(cls, "orvane-kinds-")
+        playing_media(cls, "orvane-kinds-")  # these players play
         os.mkdir(os.path.join(cls.media, "kinds"))
         cls.files = [make(os.path.join(cls.media, "kinds", name), chain)
                      for name, chain, _ in KINDS]

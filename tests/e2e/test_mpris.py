@@ -10,8 +10,8 @@ import time
 import unittest
 import urllib.parse
 
-from harness import (ZONES, Pixels, PlayerTest, ask_for_full_leak_stacks, geometry, make_wav,
-                     media_folder, run, sink_volume, wait_for)
+from harness import (ZONES, Pixels, PlayerTest, geometry, playing_media, run, sink_volume,
+                     wait_for)
 
 TITLE = ZONES["namefile"]
 STATUS = ZONES["status"]
@@ -108,11 +108,10 @@ def call(interface, method, *args):
 class MprisTest(BusPlayerTest):
     @classmethod
     def setUpClass(cls):
-        ask_for_full_leak_stacks()  # these players end by themselves, after playing
-        cls.media = media_folder(cls, "orvane-mpris-")
-        cls.long = make_wav(os.path.join(cls.media, "a long one.wav"), 7)
-        cls.short1 = make_wav(os.path.join(cls.media, "first.wav"), 1)
-        cls.short2 = make_wav(os.path.join(cls.media, "the second #2.wav"), 1.5)
+        # These players end by themselves, after playing.
+        cls.long, cls.short1, cls.short2 = playing_media(
+            cls, "orvane-mpris-",
+            [("a long one.wav", 7), ("first.wav", 1), ("the second #2.wav", 1.5)])
 
     def start_listed(self, paths):
         player = self.start(cur_lst="".join(p + "\n" for p in paths).encode())
