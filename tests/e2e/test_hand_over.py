@@ -8,7 +8,7 @@ import subprocess
 import unittest
 import urllib.parse
 
-from harness import WindowManager, playing_media, run, wait_for
+from harness import PLAY_PATIENCE, WindowManager, playing_media, run, wait_for
 from test_mpris import BusPlayerTest, players, value
 
 
@@ -39,7 +39,7 @@ class HandOverTest(BusPlayerTest):
         self.assertEqual(code, 0, err)  # it ended by itself (its speed: hand_over_bench)
         wait_for(lambda: value("metadata", "xesam:title") == "a.wav", timeout=10,
                  what="the first item handed over playing")
-        wait_for(player.playing, timeout=10, what="a stream of the first player")
+        wait_for(player.playing, timeout=PLAY_PATIENCE, what="a stream of the first player")
         self.assertEqual(player.windows(), [player.window], "no window of a second player")
         self.assertEqual(player.close(), 0)
         self.assertEqual(player.read_cur_lst(),

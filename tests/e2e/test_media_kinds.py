@@ -12,7 +12,7 @@ import unittest
 import urllib.parse
 
 import test_desktop
-from harness import playing_media, run, streams, wait_for, window_name
+from harness import PLAY_PATIENCE, playing_media, run, streams, wait_for, window_name
 from test_mpris import BUS_NAME, BusPlayerTest, Monitor
 from test_mpris_rules import PATH, PLAYER, PROPERTIES, dbus, uri
 
@@ -130,9 +130,10 @@ class MediaKindsTest(BusPlayerTest):
             with self.subTest(kind=os.path.basename(path)):
                 dbus.Interface(remote, PLAYER).OpenUri(uri(path))
                 wait_for(lambda: props.Get(PLAYER, "Metadata").get("xesam:url") == uri(path)
-                         and props.Get(PLAYER, "PlaybackStatus") == "Playing", timeout=10,
-                         what="the file open and playing")
-                wait_for(lambda: streams(player.process.pid), timeout=10, what="its sound")
+                         and props.Get(PLAYER, "PlaybackStatus") == "Playing",
+                         timeout=PLAY_PATIENCE, what="the file open and playing")
+                wait_for(lambda: streams(player.process.pid), timeout=PLAY_PATIENCE,
+                         what="its sound")
                 meta = props.Get(PLAYER, "Metadata")
                 if path in self.tagged:
                     self.assert_tags(meta, numbered=self.tagged[path] is True)

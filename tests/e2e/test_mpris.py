@@ -10,8 +10,8 @@ import time
 import unittest
 import urllib.parse
 
-from harness import (ZONES, Pixels, PlayerTest, geometry, playing_media, run, sink_volume,
-                     wait_for)
+from harness import (PLAY_PATIENCE, ZONES, Pixels, PlayerTest, geometry, playing_media, run,
+                     sink_volume, wait_for)
 
 TITLE = ZONES["namefile"]
 STATUS = ZONES["status"]
@@ -135,7 +135,7 @@ class MprisTest(BusPlayerTest):
         self.assertNotIn("xesam:title", nothing)
 
         playerctl("-p", "orvane", "play")
-        wait_for(player.playing, timeout=10, what="a stream on the sink")
+        wait_for(player.playing, timeout=PLAY_PATIENCE, what="a stream on the sink")
         self.wait_value("Playing", "status")
         self.assertEqual(value("metadata", "xesam:title"), "a long one.wav")
         self.assertEqual(value("metadata", "xesam:url"),
@@ -154,7 +154,7 @@ class MprisTest(BusPlayerTest):
 
         playerctl("-p", "orvane", "play-pause")
         self.wait_value("Playing", "status")
-        wait_for(player.playing, timeout=5, what="playing again")
+        wait_for(player.playing, timeout=PLAY_PATIENCE, what="playing again")
         wait_for(lambda: self.labels(player) == first, timeout=5, what="the labels as before")
 
         playerctl("-p", "orvane", "next")
@@ -208,7 +208,7 @@ class MprisTest(BusPlayerTest):
                  what="the Repeat One indicator")
         self.assertNotEqual(marks()["Rep"], start["Rep"])
         playerctl("-p", "orvane", "play")
-        wait_for(player.playing, timeout=10, what="the first entry to play")
+        wait_for(player.playing, timeout=PLAY_PATIENCE, what="the first entry to play")
         title = player.pixels(*TITLE)
         deadline = time.monotonic() + 3  # the 1 s entry ends, and plays again
         while time.monotonic() < deadline:
@@ -257,7 +257,7 @@ class MprisTest(BusPlayerTest):
         monitor = Monitor("Seeked")
         self.addCleanup(monitor.close)
         playerctl("-p", "orvane", "play")
-        wait_for(player.playing, timeout=10, what="playing")
+        wait_for(player.playing, timeout=PLAY_PATIENCE, what="playing")
         self.assertLess(float(value("position")), 3.0)
 
         playerctl("-p", "orvane", "position", "4")
@@ -291,7 +291,7 @@ class MprisTest(BusPlayerTest):
 
         playerctl("-p", "orvane", "open", "file://" + urllib.parse.quote(odd))
         self.wait_value("odd name ü%.wav", "metadata", "xesam:title")
-        wait_for(player.playing, timeout=10, what="the opened file to play")
+        wait_for(player.playing, timeout=PLAY_PATIENCE, what="the opened file to play")
 
         code, error = call("org.mpris.MediaPlayer2", "Quit")
         self.assertEqual(code, 0, error)
@@ -331,7 +331,7 @@ class MprisTest(BusPlayerTest):
             player = self.start(cur_lst=(self.short1 + "\n").encode())
             player.wait_main()
             player.click("playbut")
-            wait_for(player.playing, timeout=10, what="playing without a bus")
+            wait_for(player.playing, timeout=PLAY_PATIENCE, what="playing without a bus")
             self.assertEqual(player.close(), 0)
             self.assertNotIn("bus", player.output().lower())
 

@@ -19,7 +19,7 @@ except ImportError:  # a Python of its own beside the system's, whose package th
     sys.path.append("/usr/lib/python3/dist-packages")
     import dbus
 
-from harness import playing_media, run, sink_volume, wait_for
+from harness import PLAY_PATIENCE, playing_media, run, sink_volume, wait_for
 from test_mpris import BUS_NAME, BusPlayerTest, Monitor
 
 PATH = "/org/mpris/MediaPlayer2"
@@ -106,7 +106,7 @@ class MprisRulesTest(BusPlayerTest):
         return player, client
 
     def wait_status(self, client, status):
-        wait_for(lambda: client.get("PlaybackStatus") == status, timeout=10,
+        wait_for(lambda: client.get("PlaybackStatus") == status, timeout=PLAY_PATIENCE,
                  what=f"PlaybackStatus {status}")
 
     # Each state a row starts from, reached through the bus.

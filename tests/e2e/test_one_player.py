@@ -20,7 +20,7 @@ except ImportError:  # a Python of its own beside the system's, whose package th
     sys.path.append("/usr/lib/python3/dist-packages")
     import dbus
 
-from harness import BINARY, copy_player, playing_media, run, wait_for
+from harness import PLAY_PATIENCE, BINARY, copy_player, playing_media, run, wait_for
 from test_mpris import BUS_NAME, BusPlayerTest, players
 from test_mpris_rules import gdbus
 
@@ -193,9 +193,9 @@ class OnePlayerTest(BusPlayerTest):
                 if prepare:
                     os.rmdir(os.path.join(player.folder, "cur.lst"))  # the close can write it
                 player.wait_main()
-                wait_for(lambda: playing_url() == "file://" + self.files[0], timeout=15,
+                wait_for(lambda: playing_url() == "file://" + self.files[0], timeout=PLAY_PATIENCE,
                          what=f"{name}: the file handed over playing")
-                wait_for(player.playing, timeout=10, what=f"{name}: its stream")
+                wait_for(player.playing, timeout=PLAY_PATIENCE, what=f"{name}: its stream")
                 self.assertEqual(player.close(), 0)
                 if prepare is None:
                     self.assertEqual(entries(player.read_cur_lst()), [self.files[0]])
