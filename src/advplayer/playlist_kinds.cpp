@@ -5,24 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "advplayer/caseless.h"
 #include "advplayer/playlist_entry.h"
 
 namespace {
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
-bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() &&
-         startsWithIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
-}
 
 std::string_view withoutLeadingBlanks(std::string_view text) {
   size_t first = text.find_first_not_of(" \t\r\n");
@@ -53,7 +39,7 @@ size_t m3uFileName(std::string_view line, char* out, Refusals& refusals) {
 // name at `out`.
 size_t plsFileName(std::string_view line, char* out, unsigned long& number, Refusals& refusals) {
   line = trimmedOfBlanks(line);
-  if (!startsWithIgnoringCase(line, "file")) return kRefused;
+  if (!caseless::startsWith(line, "file")) return kRefused;
   size_t equals = line.find('=');
   if (equals == std::string_view::npos) return kRefused;
   std::string_view digits = trimmedOfBlanks(line.substr(4, equals - 4));
@@ -106,22 +92,22 @@ size_t utf8BomLength(std::string_view text) {
 
 PlaylistKind playlistKindOf(std::string_view path, std::string_view start) {
   std::string_view text = withoutLeadingBlanks(start);
-  if (startsWithIgnoringCase(text, "#extm3u")) return PlaylistKind::M3u;
-  if (startsWithIgnoringCase(text, "[playlist]")) return PlaylistKind::Pls;
-  if (startsWithIgnoringCase(text, "<?xml") || startsWithIgnoringCase(text, "<playlist")) {
+  if (caseless::startsWith(text, "#extm3u")) return PlaylistKind::M3u;
+  if (caseless::startsWith(text, "[playlist]")) return PlaylistKind::Pls;
+  if (caseless::startsWith(text, "<?xml") || caseless::startsWith(text, "<playlist")) {
     return PlaylistKind::Xspf;
   }
-  if (endsWithIgnoringCase(path, ".m3u") || endsWithIgnoringCase(path, ".m3u8")) {
+  if (caseless::endsWith(path, ".m3u") || caseless::endsWith(path, ".m3u8")) {
     return PlaylistKind::M3u;
   }
-  if (endsWithIgnoringCase(path, ".pls")) return PlaylistKind::Pls;
-  if (endsWithIgnoringCase(path, ".xspf")) return PlaylistKind::Xspf;
+  if (caseless::endsWith(path, ".pls")) return PlaylistKind::Pls;
+  if (caseless::endsWith(path, ".xspf")) return PlaylistKind::Xspf;
   return PlaylistKind::Lst;
 }
 
 bool namesPlaylistFile(std::string_view name) {
   for (std::string_view extension : {".lst", ".m3u", ".m3u8", ".pls", ".xspf"}) {
-    if (endsWithIgnoringCase(name, extension)) return true;
+    if (caseless::endsWith(name, extension)) return true;
   }
   return false;
 }

@@ -9,6 +9,7 @@
 #include "advplayer/file_uri.h"
 #include "advplayer/playlist_entry.h"
 #include "advplayer/playlist_file.h"
+#include "advplayer/playlist_kinds.h"
 #include "head/media_contents.h"
 #include "head/media_files.h"
 
@@ -73,7 +74,7 @@ std::string addPath(const std::string& path, size_t item, DesktopFiles& files) {
     return {};
   }
   if (!fs::is_regular_file(status) || !readable(path)) return "not a readable file";
-  if (media_files::isPlaylist(path)) {
+  if (namesPlaylistFile(path)) {
     PlaylistFile playlist = readPlaylistFile(path, NestedPlaylists::Expanded);
     if (playlist.read == PlaylistRead::Missing || playlist.read == PlaylistRead::Failed)
       return "the playlist cannot be read";

@@ -1,7 +1,5 @@
 #include "head/media_files.h"
 
-#include <initializer_list>
-
 #include "advplayer/caseless.h"
 #include "head/media_format_list.h"
 
@@ -31,13 +29,6 @@ bool isMedia(std::string_view name) {
           return caseless::equal(extension, listed);
         }))
       return true;
-  }
-  return false;
-}
-
-bool isPlaylist(std::string_view name) {
-  for (std::string_view extension : {".lst", ".m3u", ".m3u8", ".pls", ".xspf"}) {
-    if (caseless::endsWith(name, extension)) return true;
   }
   return false;
 }

@@ -18,9 +18,6 @@ inline constexpr std::string_view kAddFilter =
 
 // Whether a file name ends in the extension of a kind the player opens, in either case.
 bool isMedia(std::string_view name);
-// Whether a file name ends in the extension of a playlist the player reads
-// (.lst, .m3u, .m3u8, .pls, .xspf), in either case.
-bool isPlaylist(std::string_view name);
 
 // Every media type of the kinds the player opens, in the list's order.
 std::vector<std::string> mediaTypes();

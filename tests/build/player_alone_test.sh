@@ -20,11 +20,14 @@ for package in GTest benchmark X11 Python3; do
 done
 
 # A fresh configuration each time; the objects of the last run stay for speed.
+# Its builds take the two processors CTest counts this test as, so a parallel
+# run's other tests keep theirs.
+jobs=2
 player="$work/player"
 rm -f "$player/CMakeCache.txt"
 cmake -S "$source" -B "$player" "${hidden[@]}" >"$work/player-configure.log" 2>&1 ||
   { cat "$work/player-configure.log"; fail "cmake -S -B does not configure without the test packages"; }
-cmake --build "$player" -j"$(nproc)" >"$work/player-build.log" 2>&1 ||
+cmake --build "$player" -j"$jobs" >"$work/player-build.log" 2>&1 ||
   { tail -50 "$work/player-build.log"; fail "the player does not build"; }
 for file in orvane orvane-gstreamer.so orvane-pulseaudio.so; do
   [ -s "$player/$file" ] || fail "the build made no $file"
@@ -61,7 +64,7 @@ for said in "GStreamer adapter (orvane-gstreamer.so) is left out" \
             "PulseAudio adapter (orvane-pulseaudio.so) is left out"; do
   grep -q "$said" "$work/bare-configure.log" || fail "the configuration does not say: $said"
 done
-cmake --build "$player" -j"$(nproc)" >"$work/bare-build.log" 2>&1 ||
+cmake --build "$player" -j"$jobs" >"$work/bare-build.log" 2>&1 ||
   { tail -50 "$work/bare-build.log"; fail "the player does not build without its adapters"; }
 [ -s "$player/orvane" ] || fail "the build without adapters made no orvane"
 for file in orvane-gstreamer.so orvane-pulseaudio.so; do

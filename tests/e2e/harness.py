@@ -73,6 +73,22 @@ def media_folder(test_class, prefix="orvane-media-"):
     return folder
 
 
+# How long a test waits for a player's window to show and for its stream to
+# run. A sanitized start, and a first play that loads GStreamer and its
+# plugins, take a few seconds on a loaded machine: the bound stands far
+# beyond them.
+PLAY_PATIENCE = 30
+
+
+def playing_media(test_class, prefix, wavs=()):
+    """The class set-up of tests whose players play: full leak stacks, a media
+    folder for the class (test_class.media) and in it the tones named by wavs,
+    each (file name, seconds); returns their paths in the order given."""
+    ask_for_full_leak_stacks()
+    test_class.media = media_folder(test_class, prefix)
+    return [make_wav(os.path.join(test_class.media, name), seconds) for name, seconds in wavs]
+
+
 def run(*args, check=True, env=None):
     return subprocess.run(args, check=check, capture_output=True, text=True, env=env).stdout
 
@@ -312,8 +328,11 @@ class SoundServer:
         runtime = os.path.join(self.folder, "runtime")
         os.makedirs(runtime, mode=0o700)
         os.makedirs(os.path.join(self.folder, "home"))
+        # The cache stays the test's own: GStreamer's plugin registry is there,
+        # built already, which a new home would have each player build again.
+        cache = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.environ["HOME"], ".cache")
         self.env = dict(os.environ, XDG_RUNTIME_DIR=runtime, PULSE_RUNTIME_PATH=runtime,
-                        HOME=os.path.join(self.folder, "home"))
+                        HOME=os.path.join(self.folder, "home"), XDG_CACHE_HOME=cache)
         self.env.pop("PULSE_SERVER", None)
         # The server and pactl keep off the X display (nothing to publish or
         # look up there); the player needs it.
@@ -448,15 +467,16 @@ class Player:
     def wait_main(self):
         """Waits for the main window to be mapped and painted: a window is mapped
         before its first paint, and a picture taken then is the bare screen."""
-        self.window = self.wait_window(is_main_title)
-        wait_for(lambda: geometry(self.window)[2] > 0, what="the main window mapped")
+        self.window = self.wait_window(is_main_title, timeout=PLAY_PATIENCE)
+        wait_for(lambda: geometry(self.window)[2] > 0, timeout=PLAY_PATIENCE,
+                 what="the main window mapped")
         seen = []
 
         def painted():
             _, _, width, height = geometry(self.window)
             seen.append(self.pixels(0, 0, width, height).data)
             return len(seen) > 1 and seen[-1] == seen[-2] and len(set(seen[-1])) > 3
-        wait_for(painted, interval=0.1, what="the main window painted")
+        wait_for(painted, timeout=PLAY_PATIENCE, interval=0.1, what="the main window painted")
         return self.window
 
     def answer_box(self, name="Error"):

@@ -13,8 +13,7 @@ import sys
 import time
 import unittest
 
-from harness import (ZONES, PlayerTest, ask_for_full_leak_stacks, make_wav, media_folder, run,
-                     sink_volume, wait_for)
+from harness import PLAY_PATIENCE, ZONES, PlayerTest, playing_media, run, sink_volume, wait_for
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
                                 "lib"))
@@ -156,10 +155,9 @@ class AccessibilityTest(PlayerTest):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        ask_for_full_leak_stacks()  # these players play, and end by their Close
-        cls.media = media_folder(cls, "orvane-a11y-")
-        cls.first = make_wav(os.path.join(cls.media, "first.wav"), 6)
-        cls.second = make_wav(os.path.join(cls.media, "second.wav"), 6)
+        # These players play, and end by their Close.
+        cls.first, cls.second = playing_media(cls, "orvane-a11y-",
+                                              [("first.wav", 6), ("second.wav", 6)])
 
     def setUp(self):
         super().setUp()
@@ -224,7 +222,7 @@ class AccessibilityTest(PlayerTest):
         player, reader = self.start_reader([self.first, self.second])
         reader.events()  # what the start told
         reader.act(name="Play")
-        wait_for(player.playing, timeout=10, what="the first entry to play")
+        wait_for(player.playing, timeout=PLAY_PATIENCE, what="the first entry to play")
         wait_for(lambda: self.label(reader, "Playing") and self.label(reader, "1. first.wav"),
                  what="the labels to read Playing and the entry")
         self.assertEqual(frame_of(reader.tree(1))["name"], "first.wav - Orvane")
@@ -237,7 +235,7 @@ class AccessibilityTest(PlayerTest):
 
         reader.act(name="Next")
         wait_for(lambda: self.label(reader, "2. second.wav"), what="the second entry's title")
-        wait_for(player.playing, timeout=10, what="the second entry to play")
+        wait_for(player.playing, timeout=PLAY_PATIENCE, what="the second entry to play")
 
         reader.act(name="Repeat")
         wait_for(lambda: showing(reader.find(role="status bar", name="Repeat One")),
@@ -252,7 +250,7 @@ class AccessibilityTest(PlayerTest):
         wait_for(lambda: reader.find(role="list item", name="1. first.wav"), what="the lines")
         reader.act("Activate", role="list item", name="1. first.wav")
         wait_for(lambda: self.label(reader, "1. first.wav"), what="the first entry again")
-        wait_for(player.playing, timeout=10, what="the first entry to play")
+        wait_for(player.playing, timeout=PLAY_PATIENCE, what="the first entry to play")
         self.assertIn("selected", reader.find(role="list item", name="1. first.wav")["states"])
 
         reader.act(name="Stop")
@@ -282,7 +280,7 @@ class AccessibilityTest(PlayerTest):
         # The seek bar in seconds of the entry (about 6), set while it plays.
         self.assertEqual(reader.value(name="Positioner")["maximum"], 0, "nothing open")
         reader.act(name="Play")
-        wait_for(player.playing, timeout=10, what="the entry to play")
+        wait_for(player.playing, timeout=PLAY_PATIENCE, what="the entry to play")
         seek = wait_for(lambda: (lambda v: v if v["maximum"] > 5 else None)(
             reader.value(name="Positioner")), what="the entry's length")
         self.assertLess(seek["maximum"], 7)

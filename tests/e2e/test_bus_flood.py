@@ -18,7 +18,7 @@ except ImportError:  # a Python of its own beside the system's, whose package th
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
                                 "lib"))
 from bus_flood import Flood, resident_kb, timed_click, timed_get  # noqa: E402
-from harness import ask_for_full_leak_stacks, make_wav, media_folder, wait_for  # noqa: E402
+from harness import playing_media, wait_for  # noqa: E402
 from test_mpris import BusPlayerTest, players  # noqa: E402
 from test_mpris_rules import PLAYER, gdbus  # noqa: E402
 
@@ -30,9 +30,7 @@ class BusFloodTest(BusPlayerTest):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        ask_for_full_leak_stacks()
-        cls.media = media_folder(cls, "orvane-bus-flood-")
-        cls.files = [make_wav(os.path.join(cls.media, f"{n}.wav"), 4) for n in "abc"]
+        cls.files = playing_media(cls, "orvane-bus-flood-", [(f"{n}.wav", 4) for n in "abc"])
 
     def setUp(self):
         super().setUp()

@@ -17,7 +17,7 @@ except ImportError:  # a Python of its own beside the system's, whose package th
     sys.path.append("/usr/lib/python3/dist-packages")
     import dbus
 
-from harness import ask_for_full_leak_stacks, make_wav, media_folder, wait_for
+from harness import playing_media, wait_for
 from test_mpris import BUS_NAME, BusPlayerTest, Monitor, players
 from test_mpris_rules import PATH, PLAYER, PROPERTIES, gdbus, uri
 
@@ -48,10 +48,9 @@ class BusTruthTest(BusPlayerTest):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        ask_for_full_leak_stacks()  # these players play, then end
-        cls.media = media_folder(cls, "orvane-bus-truth-")
-        cls.long = make_wav(os.path.join(cls.media, "long.wav"), 7)
-        cls.short = make_wav(os.path.join(cls.media, "short.wav"), 2)
+        # These players play, then end.
+        cls.long, cls.short = playing_media(cls, "orvane-bus-truth-",
+                                            [("long.wav", 7), ("short.wav", 2)])
         cls.fake = os.path.join(cls.media, "fake.mp3")
         with open(cls.fake, "wb") as f:  # a tag's start and noise
             f.write(b"ID3" + random.Random(29).randbytes(3000))

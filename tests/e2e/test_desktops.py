@@ -17,10 +17,10 @@ import tempfile
 import time
 import unittest
 
-from harness import (ARTIFACTS, INSTRUCTION_WINDOW, INSTRUCTION_ZONES, MAIN_TITLE, PlayerTest,
-                     Player, PrivateXServer, WindowManager, Xfwm4, ZONES, ask_for_full_leak_stacks,
-                     geometry, is_main_title, make_wav, media_folder, menu_rows, middle, run,
-                     screenshot, wait_for, window_name)
+from harness import (PLAY_PATIENCE, ARTIFACTS, INSTRUCTION_WINDOW, INSTRUCTION_ZONES, MAIN_TITLE,
+                     PlayerTest, Player, PrivateXServer, WindowManager, Xfwm4, ZONES,
+                     ask_for_full_leak_stacks, geometry, is_main_title, make_wav, media_folder,
+                     menu_rows, middle, run, screenshot, wait_for, window_name)
 
 DESK = os.environ.get("ORVANE_DESK", "")
 APP_ID = os.environ.get("ORVANE_APP_ID", "")  # the desktop entry's name, which Qt gives as app id
@@ -382,7 +382,7 @@ class DesktopTest(PlayerTest):
         park()
         stopped = status()
         player.click("playbut")
-        wait_for(player.playing, timeout=10, what="a running stream after Play")
+        wait_for(player.playing, timeout=PLAY_PATIENCE, what="a running stream after Play")
         wait_for(lambda: status() != stopped, timeout=5, what="the status to read Playing")
         playing = status()
         player.click("pausebut")
@@ -391,7 +391,7 @@ class DesktopTest(PlayerTest):
                  what="the status to read Paused")
         time.sleep(0.5)  # so that the next press is no double-click
         player.click("pausebut")
-        wait_for(player.playing, timeout=5, what="the stream running again after Pause")
+        wait_for(player.playing, timeout=PLAY_PATIENCE, what="the stream running again after Pause")
         wait_for(lambda: status() == playing, timeout=5, what="the status to read Playing")
         player.click("stopbut")
         park()

@@ -17,8 +17,8 @@ from harness import (MAIN_TITLE, ZONES, PlayerTest, SoundServer, ask_for_full_le
 
 CLICKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "click_at_map.py")
 ROUNDS = 4  # the loss this guards against came in about half of the tries
-# The private sound server's home is new, so the first round's GStreamer
-# builds its plugin registry first: slow under the sanitizers on a busy machine.
+# The first round's GStreamer loads its plugins: slow under the sanitizers on
+# a busy machine.
 FIRST_PLAY = 120
 
 

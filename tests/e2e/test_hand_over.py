@@ -9,7 +9,7 @@ import subprocess
 import unittest
 import urllib.parse
 
-from harness import WindowManager, ask_for_full_leak_stacks, make_wav, media_folder, run, wait_for
+from harness import PLAY_PATIENCE, WindowManager, playing_media, run, wait_for
 from test_mpris import BusPlayerTest, players, value
 from test_mpris_rules import gdbus
 
@@ -20,10 +20,9 @@ class HandOverTest(BusPlayerTest):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        ask_for_full_leak_stacks()  # these players play, then end
-        cls.media = media_folder(cls, "orvane-hand-over-")
-        cls.wav = make_wav(os.path.join(cls.media, "a.wav"), 3)
-        cls.odd = make_wav(os.path.join(cls.media, "odd ü #1.wav"), 3)
+        # These players play, then end.
+        cls.wav, cls.odd = playing_media(cls, "orvane-hand-over-",
+                                         [("a.wav", 3), ("odd ü #1.wav", 3)])
         cls.notes = os.path.join(cls.media, "bad.txt")
         with open(cls.notes, "w") as f:
             f.write("no sound\n")
@@ -50,7 +49,7 @@ class HandOverTest(BusPlayerTest):
         self.assertEqual(code, 0, err)  # it ended by itself (its speed: hand_over_bench)
         wait_for(lambda: value("metadata", "xesam:title") == "a.wav", timeout=10,
                  what="the first item handed over playing")
-        wait_for(player.playing, timeout=10, what="a stream of the first player")
+        wait_for(player.playing, timeout=PLAY_PATIENCE, what="a stream of the first player")
         self.assertEqual(player.windows(), [player.window], "no window of a second player")
         self.assertEqual(player.close(), 0)
         self.assertEqual(player.read_cur_lst(),

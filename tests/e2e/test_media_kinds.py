@@ -12,7 +12,7 @@ import unittest
 import urllib.parse
 
 import test_desktop
-from harness import ask_for_full_leak_stacks, media_folder, run, streams, wait_for, window_name
+from harness import PLAY_PATIENCE, playing_media, run, streams, wait_for, window_name
 from test_mpris import BUS_NAME, BusPlayerTest, Monitor
 from test_mpris_rules import PATH, PLAYER, PROPERTIES, dbus, uri
 
@@ -65,8 +65,7 @@ class MediaKindsTest(BusPlayerTest):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        ask_for_full_leak_stacks()  # these players play
-        cls.media = media_folder(cls, "orvane-kinds-")
+        playing_media(cls, "orvane-kinds-")  # these players play
         os.mkdir(os.path.join(cls.media, "kinds"))
         cls.files = [make(os.path.join(cls.media, "kinds", name), chain)
                      for name, chain, _ in KINDS]
@@ -131,9 +130,10 @@ class MediaKindsTest(BusPlayerTest):
             with self.subTest(kind=os.path.basename(path)):
                 dbus.Interface(remote, PLAYER).OpenUri(uri(path))
                 wait_for(lambda: props.Get(PLAYER, "Metadata").get("xesam:url") == uri(path)
-                         and props.Get(PLAYER, "PlaybackStatus") == "Playing", timeout=10,
-                         what="the file open and playing")
-                wait_for(lambda: streams(player.process.pid), timeout=10, what="its sound")
+                         and props.Get(PLAYER, "PlaybackStatus") == "Playing",
+                         timeout=PLAY_PATIENCE, what="the file open and playing")
+                wait_for(lambda: streams(player.process.pid), timeout=PLAY_PATIENCE,
+                         what="its sound")
                 meta = props.Get(PLAYER, "Metadata")
                 if path in self.tagged:
                     self.assert_tags(meta, numbered=self.tagged[path] is True)

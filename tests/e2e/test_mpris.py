@@ -10,8 +10,8 @@ import time
 import unittest
 import urllib.parse
 
-from harness import (ZONES, Pixels, PlayerTest, ask_for_full_leak_stacks, geometry, make_wav,
-                     media_folder, run, sink_volume, wait_for)
+from harness import (PLAY_PATIENCE, ZONES, Pixels, PlayerTest, geometry, playing_media, run,
+                     sink_volume, wait_for)
 
 TITLE = ZONES["namefile"]
 STATUS = ZONES["status"]
@@ -108,11 +108,10 @@ def call(interface, method, *args):
 class MprisTest(BusPlayerTest):
     @classmethod
     def setUpClass(cls):
-        ask_for_full_leak_stacks()  # these players end by themselves, after playing
-        cls.media = media_folder(cls, "orvane-mpris-")
-        cls.long = make_wav(os.path.join(cls.media, "a long one.wav"), 7)
-        cls.short1 = make_wav(os.path.join(cls.media, "first.wav"), 1)
-        cls.short2 = make_wav(os.path.join(cls.media, "the second #2.wav"), 1.5)
+        # These players end by themselves, after playing.
+        cls.long, cls.short1, cls.short2 = playing_media(
+            cls, "orvane-mpris-",
+            [("a long one.wav", 7), ("first.wav", 1), ("the second #2.wav", 1.5)])
 
     def start_listed(self, paths):
         player = self.start(cur_lst="".join(p + "\n" for p in paths).encode())
@@ -136,7 +135,7 @@ class MprisTest(BusPlayerTest):
         self.assertNotIn("xesam:title", nothing)
 
         playerctl("-p", "orvane", "play")
-        wait_for(player.playing, timeout=10, what="a stream on the sink")
+        wait_for(player.playing, timeout=PLAY_PATIENCE, what="a stream on the sink")
         self.wait_value("Playing", "status")
         self.assertEqual(value("metadata", "xesam:title"), "a long one.wav")
         self.assertEqual(value("metadata", "xesam:url"),
@@ -155,7 +154,7 @@ class MprisTest(BusPlayerTest):
 
         playerctl("-p", "orvane", "play-pause")
         self.wait_value("Playing", "status")
-        wait_for(player.playing, timeout=5, what="playing again")
+        wait_for(player.playing, timeout=PLAY_PATIENCE, what="playing again")
         wait_for(lambda: self.labels(player) == first, timeout=5, what="the labels as before")
 
         playerctl("-p", "orvane", "next")
@@ -209,7 +208,7 @@ class MprisTest(BusPlayerTest):
                  what="the Repeat One indicator")
         self.assertNotEqual(marks()["Rep"], start["Rep"])
         playerctl("-p", "orvane", "play")
-        wait_for(player.playing, timeout=10, what="the first entry to play")
+        wait_for(player.playing, timeout=PLAY_PATIENCE, what="the first entry to play")
         title = player.pixels(*TITLE)
         deadline = time.monotonic() + 3  # the 1 s entry ends, and plays again
         while time.monotonic() < deadline:
@@ -258,7 +257,7 @@ class MprisTest(BusPlayerTest):
         monitor = Monitor("Seeked")
         self.addCleanup(monitor.close)
         playerctl("-p", "orvane", "play")
-        wait_for(player.playing, timeout=10, what="playing")
+        wait_for(player.playing, timeout=PLAY_PATIENCE, what="playing")
         self.assertLess(float(value("position")), 3.0)
 
         playerctl("-p", "orvane", "position", "4")
@@ -292,7 +291,7 @@ class MprisTest(BusPlayerTest):
 
         playerctl("-p", "orvane", "open", "file://" + urllib.parse.quote(odd))
         self.wait_value("odd name ü%.wav", "metadata", "xesam:title")
-        wait_for(player.playing, timeout=10, what="the opened file to play")
+        wait_for(player.playing, timeout=PLAY_PATIENCE, what="the opened file to play")
 
         code, error = call("org.mpris.MediaPlayer2", "Quit")
         self.assertEqual(code, 0, error)
@@ -332,7 +331,7 @@ class MprisTest(BusPlayerTest):
             player = self.start(cur_lst=(self.short1 + "\n").encode())
             player.wait_main()
             player.click("playbut")
-            wait_for(player.playing, timeout=10, what="playing without a bus")
+            wait_for(player.playing, timeout=PLAY_PATIENCE, what="playing without a bus")
             self.assertEqual(player.close(), 0)
             self.assertNotIn("bus", player.output().lower())
 

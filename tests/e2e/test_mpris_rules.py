@@ -19,7 +19,7 @@ except ImportError:  # a Python of its own beside the system's, whose package th
     sys.path.append("/usr/lib/python3/dist-packages")
     import dbus
 
-from harness import ask_for_full_leak_stacks, make_wav, media_folder, run, sink_volume, wait_for
+from harness import PLAY_PATIENCE, playing_media, run, sink_volume, wait_for
 from test_mpris import BUS_NAME, BusPlayerTest, Monitor
 
 PATH = "/org/mpris/MediaPlayer2"
@@ -76,11 +76,10 @@ class MprisRulesTest(BusPlayerTest):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        ask_for_full_leak_stacks()  # these players play, then end
-        cls.media = media_folder(cls, "orvane-mpris-rules-")
+        # These players play, then end.
+        cls.long, cls.short = playing_media(cls, "orvane-mpris-rules-",
+                                            [("long.wav", 7), ("short.wav", 2)])
         m = lambda name: os.path.join(cls.media, name)
-        cls.long = make_wav(m("long.wav"), 7)
-        cls.short = make_wav(m("short.wav"), 2)
         cls.ogg = make_encoded(m("tone.ogg"), "vorbisenc", "oggmux")
         cls.flac = make_encoded(m("tone.flac"), "flacenc")
         cls.mp3 = make_encoded(m("tone.mp3"), "lamemp3enc")
@@ -107,7 +106,7 @@ class MprisRulesTest(BusPlayerTest):
         return player, client
 
     def wait_status(self, client, status):
-        wait_for(lambda: client.get("PlaybackStatus") == status, timeout=10,
+        wait_for(lambda: client.get("PlaybackStatus") == status, timeout=PLAY_PATIENCE,
                  what=f"PlaybackStatus {status}")
 
     # Each state a row starts from, reached through the bus.

@@ -3,11 +3,10 @@ address names no socket) and the machine has no sound card. Play is then an
 entry that cannot be opened, as for any unplayable file: the open-error box,
 nothing runs on in silence, and the media controls say Stopped."""
 
-import os
 import time
 import unittest
 
-from harness import ZONES, ask_for_full_leak_stacks, make_wav, media_folder, wait_for
+from harness import ZONES, playing_media, wait_for
 from test_mpris import BusPlayerTest, players, value
 
 NO_SERVER = {"PULSE_SERVER": "unix:/nonexistent/orvane-no-sound"}
@@ -26,9 +25,7 @@ class NoSoundOutputTest(BusPlayerTest):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        ask_for_full_leak_stacks()
-        cls.media = media_folder(cls)
-        cls.songs = [make_wav(os.path.join(cls.media, f"song{i}.wav"), 2) for i in (1, 2)]
+        cls.songs = playing_media(cls, "orvane-no-output-", [(f"song{i}.wav", 2) for i in (1, 2)])
 
     def test_play_shows_the_open_error_and_nothing_plays_on_in_silence(self):
         player = self.start(cur_lst="".join(p + "\n" for p in self.songs).encode(),

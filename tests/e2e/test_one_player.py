@@ -20,7 +20,7 @@ except ImportError:  # a Python of its own beside the system's, whose package th
     sys.path.append("/usr/lib/python3/dist-packages")
     import dbus
 
-from harness import BINARY, ask_for_full_leak_stacks, copy_player, media_folder, run, wait_for
+from harness import PLAY_PATIENCE, BINARY, copy_player, playing_media, run, wait_for
 from test_mpris import BUS_NAME, BusPlayerTest, players
 from test_mpris_rules import gdbus
 
@@ -75,8 +75,7 @@ class OnePlayerTest(BusPlayerTest):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        ask_for_full_leak_stacks()  # these players play, then end
-        cls.media = media_folder(cls, "orvane-one-player-")
+        playing_media(cls, "orvane-one-player-")  # these players play, then end
         # Long enough that the last one given still plays when the test looks,
         # small enough for fifty: a minute of mono at 8 kHz.
         first = os.path.join(cls.media, "f00.wav")
@@ -194,9 +193,9 @@ class OnePlayerTest(BusPlayerTest):
                 if prepare:
                     os.rmdir(os.path.join(player.folder, "cur.lst"))  # the close can write it
                 player.wait_main()
-                wait_for(lambda: playing_url() == "file://" + self.files[0], timeout=15,
+                wait_for(lambda: playing_url() == "file://" + self.files[0], timeout=PLAY_PATIENCE,
                          what=f"{name}: the file handed over playing")
-                wait_for(player.playing, timeout=10, what=f"{name}: its stream")
+                wait_for(player.playing, timeout=PLAY_PATIENCE, what=f"{name}: its stream")
                 self.assertEqual(player.close(), 0)
                 if prepare is None:
                     self.assertEqual(entries(player.read_cur_lst()), [self.files[0]])

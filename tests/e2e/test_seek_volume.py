@@ -9,8 +9,8 @@ import tempfile
 import time
 import unittest
 
-from harness import (ZONES, PlayerTest, middle, SoundServer, ask_for_full_leak_stacks, make_wav,
-                     media_folder, run, sink_volume, wait_for)
+from harness import (PLAY_PATIENCE, ZONES, PlayerTest, middle, SoundServer,
+                     ask_for_full_leak_stacks, make_wav, media_folder, run, sink_volume, wait_for)
 
 KNOB = ZONES["positioner"]  # the seek knob at home, where it stands until something plays
 VOLUME_LEFT = ZONES["vollab"][0]  # the volume knob's left at level 0
@@ -211,7 +211,7 @@ class SeekTest(SliderTest):
         knob = lambda: self.knob_left(player, SEEK_STRIP)
 
         player.click("playbut")
-        wait_for(player.playing, timeout=10, what="the entry to play")
+        wait_for(player.playing, timeout=PLAY_PATIENCE, what="the entry to play")
         start = self.wait_knob(player, SEEK_STRIP, lambda left: 98 < left < 140,
                                "the knob to leave the start", timeout=10)
         moved = self.wait_knob(player, SEEK_STRIP, lambda left: left >= start + 5,
@@ -242,7 +242,7 @@ class SeekTest(SliderTest):
         while time.monotonic() < deadline:
             self.assertEqual(knob(), paused_at, "the knob moved while paused")
         player.click("pausebut")
-        wait_for(player.playing, timeout=5, what="playing to resume")
+        wait_for(player.playing, timeout=PLAY_PATIENCE, what="playing to resume")
         self.wait_knob(player, SEEK_STRIP, lambda left: paused_at < left < paused_at + 30,
                        "the knob to go on from where it paused")
 

@@ -7,8 +7,8 @@ import os
 import time
 import unittest
 
-from harness import (MAIN_TITLE, ZONES, PlayerTest, make_wav, media_folder, screenshot,
-                     visible_windows, wait_for, window_name)
+from harness import (MAIN_TITLE, PLAY_PATIENCE, ZONES, PlayerTest, make_wav, media_folder,
+                     screenshot, visible_windows, wait_for, window_name)
 
 TITLE = ZONES["namefile"]
 STATUS = ZONES["status"]
@@ -44,7 +44,8 @@ class TransportTest(PlayerTest):
         first_title = wait_for(lambda: (lambda t: t != idle_title and t)(title()), timeout=5,
                                what="the first entry's title")
         self.assertNotEqual(status(), idle_status, "the status still reads Stopped")
-        wait_for(player.playing, timeout=10, what="the player's stream on the sound server")
+        wait_for(player.playing, timeout=PLAY_PATIENCE,
+                 what="the player's stream on the sound server")
         screenshot("transport-playing", player.region(0, 0, 340, 567))
 
         # The second entry follows by itself, then Repeat All brings back the first.
@@ -52,7 +53,8 @@ class TransportTest(PlayerTest):
             lambda: (lambda t: t not in (idle_title, first_title) and t)(title()),
             timeout=15, what="the second entry's title")
         # Its title shows as its open starts; its stream comes once it plays.
-        wait_for(player.playing, timeout=10, what="the second entry's stream on the sound server")
+        wait_for(player.playing, timeout=PLAY_PATIENCE,
+                 what="the second entry's stream on the sound server")
         wait_for(lambda: title() == first_title, timeout=15,
                  what="the first entry again (Repeat All is on)")
 
@@ -116,7 +118,7 @@ class TransportTest(PlayerTest):
         # Reached at the end of the entry before it: the box again, and the run
         # through the playlist ends there.
         self.double_click_line(player, 0)
-        wait_for(player.playing, timeout=10, what="the first entry to play")
+        wait_for(player.playing, timeout=PLAY_PATIENCE, what="the first entry to play")
         playing_status = status()
         self.assertEqual(failed_status, playing_status, "the status after a failed open")
         self.assertEqual(answer_the_one_error_box(), (failed_title, failed_status))
@@ -128,7 +130,7 @@ class TransportTest(PlayerTest):
 
         # The window still takes clicks: the last entry plays when chosen.
         self.double_click_line(player, 2)
-        wait_for(player.playing, timeout=10, what="the last entry to play")
+        wait_for(player.playing, timeout=PLAY_PATIENCE, what="the last entry to play")
         wait_for(lambda: title() not in (idle_title, failed_title), timeout=5,
                  what="the last entry's title")
 

@@ -8,7 +8,8 @@ import os
 import time
 import unittest
 
-from harness import PlayerTest, ask_for_full_leak_stacks, make_wav, media_folder, wait_for
+from harness import (PLAY_PATIENCE, PlayerTest, ask_for_full_leak_stacks, make_wav, media_folder,
+                     wait_for)
 from stalling_mount import StallingMount
 
 OPEN_TIMEOUT = 5.0  # the player's wait for a file to be ready to play
@@ -58,7 +59,7 @@ class FifoEntryTest(UnplayableEntriesTest):
         self.assert_answers_clicks(player)
 
         self.double_click_line(player, 1)
-        wait_for(player.playing, timeout=10, what="the next entry to play")
+        wait_for(player.playing, timeout=PLAY_PATIENCE, what="the next entry to play")
 
         self.assertEqual(player.close(), 0)
         self.assertEqual(player.read_cur_lst().splitlines(), lines.splitlines())
@@ -110,7 +111,7 @@ class StalledMountEntryTest(UnplayableEntriesTest):
 
                 # A new playbin takes the next entry while the old one waits.
                 self.double_click_line(player, 1)
-                wait_for(player.playing, timeout=10, what="the next entry to play")
+                wait_for(player.playing, timeout=PLAY_PATIENCE, what="the next entry to play")
                 # Once its calls return, the given-up playbin lets go, and what
                 # it says on the way never reaches the entry that plays.
                 self.mount.answer()

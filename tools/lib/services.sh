@@ -18,7 +18,7 @@ orvane_start_xvfb() {
     3>"$dir/xvfb.display" >"$dir/xvfb.log" 2>&1 &
   ORVANE_SERVICE_PIDS+=($!)
   for _ in $(seq 1 600); do
-    read -r display <"$dir/xvfb.display" 2>/dev/null && [ -n "$display" ] && break
+    read -r display 2>/dev/null <"$dir/xvfb.display" && [ -n "$display" ] && break
     kill -0 "${ORVANE_SERVICE_PIDS[-1]}" 2>/dev/null || break
     sleep 0.05
   done

@@ -59,11 +59,14 @@ TEST(TimerBinding, SleepsUntilTheWorkIsDueAndWakesSoonerWhenAnEventBringsItForwa
     ticks.push_back(Clock::now());
     dueAt = Clock::now() + std::chrono::seconds(30);
   };
+  // The tick is held to when its work is due, not to a clock read after that
+  // was planned: a loaded machine may run the lines between them late.
+  const auto firstDue = dueAt;
   const auto start = Clock::now();
   forms::qt::TimerBinding binding(timer);
   while (ticks.empty() && Clock::now() - start < std::chrono::seconds(5)) runFor(10);
   ASSERT_EQ(ticks.size(), 1u);
-  EXPECT_GE(ticks[0] - start, std::chrono::milliseconds(300)) << "ticked before its work";
+  EXPECT_GE(ticks[0], firstDue) << "ticked before its work";
 
   runFor(200);
   EXPECT_EQ(ticks.size(), 1u) << "the next work is 30 s away";

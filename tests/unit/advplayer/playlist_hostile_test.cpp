@@ -1,7 +1,8 @@
 // Hostile playlists: what a fuzzer and a careless writer hand the readers.
-// Each reads in time linear in its size: four times the bytes cost less
-// than ten times the time (a quadratic reader costs sixteen), the best of
-// three reads each, so a loaded machine's pauses do not count.
+// Each reads in time linear in its size: eight times the bytes cost less
+// than 24 times the time, three times a linear reader's cost and well below
+// a quadratic one's (64). The two sizes are read in turns, three rounds, and
+// the best of each counts, so a loaded machine's pauses fall on both alike.
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -59,30 +60,37 @@ const Hostile kHostile[] = {
     {"a list naming itself", "self.m3u", [](size_t n) { return repeated("self.m3u\n", n); }},
 };
 
-Clock::duration bestOfThree(const std::string& path) {
-  Clock::duration best = Clock::duration::max();
-  for (int i = 0; i < 3; ++i) {
-    auto start = Clock::now();
-    PlaylistFile read = readPlaylistFile(path, NestedPlaylists::Expanded);
-    best = std::min(best, Clock::now() - start);
-    EXPECT_LE(read.refused.size(), 21u);  // named up to a count, then counted
-  }
-  return best;
+Clock::duration timedRead(const std::string& path) {
+  auto start = Clock::now();
+  PlaylistFile read = readPlaylistFile(path, NestedPlaylists::Expanded);
+  Clock::duration took = Clock::now() - start;
+  EXPECT_LE(read.refused.size(), 21u);  // named up to a count, then counted
+  return took;
 }
 
 TEST(HostilePlaylists, EachReadsInTimeLinearInItsSize) {
-  TempDir dir;
-  constexpr size_t kSmall = 512 << 10;
+  // Each size in a folder of its own, so a file keeps its name (a list that
+  // names itself names the file itself).
+  TempDir smallDir;
+  TempDir largeDir;
+  constexpr size_t kSmall = 256 << 10;
+  constexpr size_t kGrowth = 8;
   for (const Hostile& h : kHostile) {
     SCOPED_TRACE(h.name);
-    writeBytes(dir / h.file, h.make(kSmall));
-    Clock::duration small = bestOfThree(dir / h.file);
-    writeBytes(dir / h.file, h.make(4 * kSmall));
-    Clock::duration large = bestOfThree(dir / h.file);
+    const std::string smallFile = smallDir / h.file;
+    const std::string largeFile = largeDir / h.file;
+    writeBytes(smallFile, h.make(kSmall));
+    writeBytes(largeFile, h.make(kGrowth * kSmall));
+    Clock::duration small = Clock::duration::max();
+    Clock::duration large = Clock::duration::max();
+    for (int round = 0; round < 3; ++round) {
+      small = std::min(small, timedRead(smallFile));
+      large = std::min(large, timedRead(largeFile));
+    }
     // Below a few milliseconds the clock measures the machine, not the reader.
     Clock::duration floor = std::chrono::milliseconds(5);
-    EXPECT_LT(large, 10 * std::max(small, floor))
-        << std::chrono::duration<double>(small).count() << " s for 512 kB, "
+    EXPECT_LT(large, 3 * kGrowth * std::max(small, floor))
+        << std::chrono::duration<double>(small).count() << " s for 256 kB, "
         << std::chrono::duration<double>(large).count() << " s for 2 MB";
   }
 }

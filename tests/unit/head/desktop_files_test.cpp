@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "advplayer/playlist_kinds.h"
 #include "head/desktop_files.h"
 #include "head/media_files.h"
 #include "head/panel_placement.h"
@@ -214,8 +215,8 @@ TEST(MediaFiles, TheListedExtensionsInEitherCaseAndThePlaylistTypes) {
   EXPECT_EQ(media_files::kAddFilter,
             "Поддерживаемые типы медиафайлов|*.mp3;*.mp2;*.wav;*.avi;*.cda");
   for (const char* name : {"a.lst", "b.M3U", "c.m3u8", "d.pls", "e.XSPF"})
-    EXPECT_TRUE(media_files::isPlaylist(name)) << name;
-  EXPECT_FALSE(media_files::isPlaylist("a.m3u8.bak"));
+    EXPECT_TRUE(namesPlaylistFile(name)) << name;
+  EXPECT_FALSE(namesPlaylistFile("a.m3u8.bak"));
 }
 
 TEST(UriList, OneItemALineWithCommentsAndEmptyLinesSkipped) {
