@@ -530,6 +530,10 @@ class DesktopTest(PlayerTest):
             settled_change(before, what="the Add dialog")
             run("xdotool", "key", "Escape")
             self.wait_closed(player, ADD_TITLE)
+            # The pointer moves off where the dialog lay: sway 1.10 (Debian 13)
+            # otherwise leaves it on the gone dialog's surface (its protocol log
+            # shows an enter to nil) and the next click reaches no window.
+            park()
         player.click("exitbut")
         self.assertEqual(player.wait_exit(), 0)
 
