@@ -37,8 +37,12 @@ def application(pid):
 
 
 def role_of(obj):
-    """The standard role name (the toolkit's own may differ) and the toolkit's."""
-    return Atspi.role_get_name(obj.getRole()), obj.getRoleName()
+    """The standard role name (the toolkit's own may differ) and the toolkit's.
+    The standard names are AT-SPI 2.46's (Debian 12): 2.56 (Debian 13) names
+    the push button role "button", the same role by another name."""
+    role = obj.getRole()
+    name = "push button" if role == Atspi.Role.PUSH_BUTTON else Atspi.role_get_name(role)
+    return name, obj.getRoleName()
 
 
 def actions(obj):

@@ -464,19 +464,18 @@ class Player:
             return None
         return wait_for(find, timeout, what=f"a window named {name!r}")
 
-    def wait_main(self):
+    def wait_main(self, timeout=PLAY_PATIENCE):
         """Waits for the main window to be mapped and painted: a window is mapped
         before its first paint, and a picture taken then is the bare screen."""
-        self.window = self.wait_window(is_main_title, timeout=PLAY_PATIENCE)
-        wait_for(lambda: geometry(self.window)[2] > 0, timeout=PLAY_PATIENCE,
-                 what="the main window mapped")
+        self.window = self.wait_window(is_main_title, timeout)
+        wait_for(lambda: geometry(self.window)[2] > 0, timeout, what="the main window mapped")
         seen = []
 
         def painted():
             _, _, width, height = geometry(self.window)
             seen.append(self.pixels(0, 0, width, height).data)
             return len(seen) > 1 and seen[-1] == seen[-2] and len(set(seen[-1])) > 3
-        wait_for(painted, timeout=PLAY_PATIENCE, interval=0.1, what="the main window painted")
+        wait_for(painted, timeout, interval=0.1, what="the main window painted")
         return self.window
 
     def answer_box(self, name="Error"):

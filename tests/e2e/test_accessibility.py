@@ -5,6 +5,7 @@ tree and presses, sets and activates through it, never through the mouse.
 What it does is checked where a person would notice it: the sound server's
 streams and volume, the window's height, the labels' texts."""
 
+import ctypes
 import json
 import os
 import select
@@ -24,13 +25,24 @@ SYSTEM_PYTHON = "/usr/bin/python3"  # where Debian's python3-pyatspi is
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 ACCESSIBLE = {"QT_ACCESSIBILITY": "1", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
 
+
+def qt_version():
+    """The version of the Qt library the player loads, as (major, minor)."""
+    version = ctypes.CDLL("libQt6Core.so.6").qVersion
+    version.restype = ctypes.c_char_p
+    return tuple(int(part) for part in version().split(b".")[:2])
+
+
+# A button that opens a menu: Qt 6.8 (Debian 13) gives it AT-SPI's own role;
+# Qt 6.4 (Debian 12) reads it as a push button (its states say it has a menu).
+MENU_BUTTON = "push button menu" if qt_version() >= (6, 8) else "push button"
 PRESS = ["Press"]
 SLIDE = ["Increase", "Decrease"]
 # The main window's objects in reading order, as (role, name, actions); the
 # labels are named by their text. The panel's come after the list.
 HEADER = [
-    ("push button", "Orvane", PRESS), ("push button", "Options", PRESS),
-    ("push button", "About", PRESS), ("push button", "Minimise", PRESS),
+    (MENU_BUTTON, "Orvane", PRESS), (MENU_BUTTON, "Options", PRESS),
+    (MENU_BUTTON, "About", PRESS), ("push button", "Minimise", PRESS),
     ("push button", "Close", PRESS), ("label", "Select file to play", []),
     ("label", "Stopped", []), ("slider", "Volume", SLIDE), ("push button", "Play", PRESS),
     ("push button", "Pause", PRESS), ("status bar", "Repeat One", []),
@@ -305,7 +317,7 @@ class AccessibilityTest(PlayerTest):
 
         # A menu opens under its button; its item runs as a click on it does.
         reader.act(name="Options")
-        options = lambda: reader.find(name="Options", role="push button", depth=2)
+        options = lambda: reader.find(name="Options", role=MENU_BUTTON, depth=2)
         menu = wait_for(lambda: options()["children"], what="the options menu")
         self.assertEqual(menu[0]["role"], "popup menu")
         self.assertEqual([c["name"] for c in menu[0]["children"] if c["role"] == "menu item"],

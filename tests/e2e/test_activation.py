@@ -79,8 +79,9 @@ class ActivationTest(BusPlayerTest):
                  timeout=20, what="the player's window on sway")
         self.assertIn('"xdg_activation_v1"', player.output(), "sway offers the protocol")
         self.second_start(player, dict(wayland, XDG_ACTIVATION_TOKEN="orvane-test-token-1"))
-        wait_for(lambda: re.search(r'xdg_activation_v1@\d+\.activate\("orvane-test-token-1", '
-                                   r'wl_surface@\d+\)', player.output()),
+        # The log names an object interface@id (libwayland 1.21) or interface#id (1.23).
+        wait_for(lambda: re.search(r'xdg_activation_v1[@#]\d+\.activate\("orvane-test-token-1", '
+                                   r'wl_surface[@#]\d+\)', player.output()),
                  timeout=10, what="the token handed to xdg_activation_v1.activate")
 
     def test_the_startup_id_marks_the_raised_window(self):

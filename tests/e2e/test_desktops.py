@@ -130,17 +130,18 @@ def settled_change(since, size=None, what="the window"):
 def protocol_toplevels(log):
     """The xdg toplevels a player's WAYLAND_DEBUG log shows it making, in
     order: each a dict of its title, app id, parent (another such dict) and
-    whether it is gone."""
+    whether it is gone. The log names an object interface@id (libwayland 1.21,
+    Debian 12) or interface#id (1.23, Debian 13)."""
     made, by_id = [], {}
     for line in log.splitlines():
         if "->" not in line:
             continue
-        new = re.search(r"get_toplevel\(new id xdg_toplevel@(\d+)\)", line)
+        new = re.search(r"get_toplevel\(new id xdg_toplevel[@#](\d+)\)", line)
         if new:
             by_id[new.group(1)] = {"title": None, "app_id": None, "parent": None, "gone": False}
             made.append(by_id[new.group(1)])
             continue
-        call = re.search(r"xdg_toplevel@(\d+)\.(set_title|set_app_id|set_parent|destroy)\((.*)\)",
+        call = re.search(r"xdg_toplevel[@#](\d+)\.(set_title|set_app_id|set_parent|destroy)\((.*)\)",
                          line)
         if not call or call.group(1) not in by_id:
             continue
@@ -148,7 +149,7 @@ def protocol_toplevels(log):
         if what == "destroy":
             toplevel["gone"] = True
         elif what == "set_parent":
-            parent = re.search(r"xdg_toplevel@(\d+)", argument)
+            parent = re.search(r"xdg_toplevel[@#](\d+)", argument)
             toplevel["parent"] = by_id.get(parent.group(1)) if parent else None
         else:
             toplevel[what[4:]] = argument.strip('"')
@@ -529,6 +530,10 @@ class DesktopTest(PlayerTest):
             settled_change(before, what="the Add dialog")
             run("xdotool", "key", "Escape")
             self.wait_closed(player, ADD_TITLE)
+            # The pointer moves off where the dialog lay: sway 1.10 (Debian 13)
+            # otherwise leaves it on the gone dialog's surface (its protocol log
+            # shows an enter to nil) and the next click reaches no window.
+            park()
         player.click("exitbut")
         self.assertEqual(player.wait_exit(), 0)
 

@@ -172,12 +172,15 @@ class MprisRulesTest(BusPlayerTest):
         ]
         for row in rows:
             with self.subTest(row[0]):
-                player, client = self.start_on_bus(row[1])
                 try:
+                    player, client = self.start_on_bus(row[1])
                     self.check_row(player, client, *row)
                 finally:
-                    player.stop()  # the next row's player must not find this one on the bus
-                    self.players.remove(player)
+                    # The next row's player must not find this one on the bus,
+                    # even one that failed to show its window.
+                    for player in self.players:
+                        player.stop()
+                    self.players.clear()
 
     def check_row(self, player, client, name, paths, state, request, reply, status, after,
                   signalled):

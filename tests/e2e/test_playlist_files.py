@@ -61,6 +61,11 @@ class FolderPlayer(Player):
                                         env=env)
         self.window = None
 
+    def wait_main(self, timeout=60.0):
+        # A sanitized start of a million entries takes seconds on a quiet
+        # machine and several times that on a loaded one.
+        return super().wait_main(timeout)
+
     def path(self, name):
         return os.path.join(self.folder, name)
 

@@ -174,13 +174,15 @@ orvane_chroot_close() {
 }
 
 # A clean environment (nothing of this machine's display, sound server or
-# session bus), no terminal to ask, and stdin closed. ORVANE_CHROOT_WRAP, when
+# session bus; ORVANE_TEST_JOBS, the suite's count of parallel tests, passes),
+# no terminal to ask, and stdin closed. ORVANE_CHROOT_WRAP, when
 # set, is the command the chroot runs under.
 ORVANE_CHROOT_WRAP=()
 orvane_chroot_exec() {
   "${ORVANE_CHROOT_WRAP[@]}" chroot "$ORVANE_CHROOT" /usr/bin/env -i \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
     TERM="${TERM:-dumb}" CI="${CI:-}" DEBIAN_FRONTEND=noninteractive \
+    ${ORVANE_TEST_JOBS:+ORVANE_TEST_JOBS="$ORVANE_TEST_JOBS"} \
     /bin/bash -c 'cd "$0" && exec "$@"' "$ORVANE_CHROOT_TREE" "$@" </dev/null
 }
 
