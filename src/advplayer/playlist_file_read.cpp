@@ -81,10 +81,12 @@ Entries readWhole(int fd, const std::string& path, std::string text, size_t size
 
 // The common case, a playlist of lines in one byte a character, goes straight
 // from the pieces read into the list's storage.
-Entries readEntries(int fd, const std::string& path, size_t size, Refusals& refusals) {
+Entries readEntries(int fd, const std::string& path, size_t size, Refusals& refusals,
+                    const ReadUnderWay& underWay) {
   std::unique_ptr<char[]> piece(new char[kPiece]);
   ssize_t got = readSome(fd, piece.get(), kPiece);
   if (got < 0) return {PlaylistRead::Failed, {}};
+  if (underWay && got > 0 && static_cast<size_t>(got) < size) underWay();
   std::string_view first(piece.get(), static_cast<size_t>(got));
   size_t bom = utf8BomLength(first);
   PlaylistKind kind = playlistKindOf(path, first.substr(bom));
@@ -104,7 +106,7 @@ Entries readEntries(int fd, const std::string& path, size_t size, Refusals& refu
 
 }  // namespace
 
-PlaylistFile readOneFile(const std::string& path) {
+PlaylistFile readOneFile(const std::string& path, const ReadUnderWay& underWay) {
   // A save in place that was cut short is finished first, so what is read is whole.
   FileDescriptor journal = finishInterruptedRewrite(resolveLinks(path));
   // O_NONBLOCK: opening a pipe by mistake must not hang the program.
@@ -122,7 +124,7 @@ PlaylistFile readOneFile(const std::string& path) {
   int from = journal.valid() ? journal.get() : fd.get();
   try {
     Refusals refusals;
-    Entries entries = readEntries(from, path, static_cast<size_t>(st.st_size), refusals);
+    Entries entries = readEntries(from, path, static_cast<size_t>(st.st_size), refusals, underWay);
     if (entries.read == PlaylistRead::Failed) return {entries.read, {}, FileStamp::of(st)};
     PathList paths =
         resolvedAgainst(std::move(entries.paths), absoluteFolderOf(path), entries.kind);
@@ -133,8 +135,9 @@ PlaylistFile readOneFile(const std::string& path) {
   }
 }
 
-PlaylistFile readPlaylistFile(const std::string& path, NestedPlaylists nested) {
-  PlaylistFile file = readOneFile(path);
+PlaylistFile readPlaylistFile(const std::string& path, NestedPlaylists nested,
+                              const ReadUnderWay& underWay) {
+  PlaylistFile file = readOneFile(path, underWay);
   if (nested == NestedPlaylists::Expanded && file.stamp.exists) expandNestedPlaylists(file);
   return file;
 }

@@ -111,8 +111,10 @@ THeadForm::THeadForm(forms::Platform& platform, media::MediaDevice& device,
   postimer.OnTimer = [this] { postimerTimer(); };
   postimer.due = [this] { return postimerDue(); };
   waveOut_.OnVolumeChange = [this] { volumeChanged(); };
+  beforeInput = [this] { takeStartList(); };
   // A close during a read takes it if it ends within a lock's wait.
   OnClose = [this] {
+    takeStartList();
     listReads_.finishWithin(kLockPatience);
     FormClose();
   };

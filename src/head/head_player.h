@@ -49,6 +49,7 @@ class HeadPlayer : public Player {
   void quit() override;
   bool handOver(std::vector<std::string> items, forms::Activation activation) override;
   void takeHandOvers() override;
+  void settle() override;
 
   // The start has added its own files: hand-overs may be taken from now on.
   void started();

@@ -21,6 +21,7 @@ void THeadForm::openDesktopFiles(const std::vector<std::string>& items, bool pla
 }
 
 bool THeadForm::insertDesktopFiles(DesktopFiles files, bool play, int insertBefore, bool quiet) {
+  takeStartList();  // the files join the list as read
   for (const std::string& line : files.refused)
     std::fprintf(stderr, "orvane: skipped %s\n", line.c_str());
   if (!Engine || files.entries.empty()) return false;
