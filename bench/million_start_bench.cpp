@@ -81,8 +81,11 @@ int main(int argc, char** argv) {
     fs::resize_file(folder / "sparse" / "cur.lst", uintmax_t{2} << 30);
   }
 
+  // Every other round runs backwards: the first start of a round pays more,
+  // and no build or list may be first each time.
   for (int round = 0; round < kRounds; ++round) {
-    for (Start& start : starts) {
+    for (size_t i = 0; i < starts.size(); ++i) {
+      Start& start = starts[round % 2 == 0 ? i : starts.size() - 1 - i];
       pid_t pid = 0;
       start.times.push_back(millisecondsToMap(display, start.binary, pid));
       if (round == 0) {  // the window may show before a long list is in: give it time
