@@ -56,9 +56,9 @@ struct PlaylistFile {
 enum class NestedPlaylists { Kept, Expanded };
 inline constexpr int kNestingDepth = 8;
 
-// Told once, on the reading thread, when the read goes on past the file's
-// first piece: the file opened, was locked and answered, and holds more than
-// that piece, so a long read is under way.
+// Told on the reading thread when the read goes on past the file's first
+// piece (the file opened, was locked and answered, and holds more than that
+// piece: a long read is under way), and again as each further piece answers.
 using ReadUnderWay = std::function<void()>;
 
 PlaylistFile readPlaylistFile(const std::string& path,

@@ -29,11 +29,13 @@ ssize_t readSome(int fd, char* into, size_t bytes) {
   }
 }
 
-PlaylistRead feedPieces(int fd, char* piece, PlaylistTextReader& reader) {
+PlaylistRead feedPieces(int fd, char* piece, PlaylistTextReader& reader,
+                        const ReadUnderWay& underWay) {
   for (;;) {
     ssize_t got = readSome(fd, piece, kPiece);
     if (got < 0) return PlaylistRead::Failed;
     if (got == 0) return PlaylistRead::Whole;
+    if (underWay) underWay();
     if (!reader.feed({piece, static_cast<size_t>(got)})) return PlaylistRead::CutAtZero;
   }
 }
@@ -98,7 +100,7 @@ Entries readEntries(int fd, const std::string& path, size_t size, Refusals& refu
   if (!reader.feed(first.substr(bom))) {
     read = PlaylistRead::CutAtZero;
   } else if (got > 0) {
-    read = feedPieces(fd, piece.get(), reader);
+    read = feedPieces(fd, piece.get(), reader, underWay);
   }
   if (read == PlaylistRead::Failed) return {read, {}};
   return {read, linesToEntries(kind, reader.finish(), refusals), kind};

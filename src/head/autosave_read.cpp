@@ -1,5 +1,6 @@
 #include "head/autosave_read.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -34,6 +35,7 @@ void PendingStartRead::settle(const std::function<void(State&)>& write) {
 void PendingStartRead::underWay() {
   settle([](State& state) {
     if (state.progress == Progress::Opening) state.progress = Progress::UnderWay;
+    state.lastAnswer = Clock::now();
   });
 }
 
@@ -51,17 +53,22 @@ void PendingStartRead::fail(std::exception_ptr error) {
   });
 }
 
-PendingStartRead::Progress PendingStartRead::waitUntil(Deadline by, bool orUnderWay) const {
+PendingStartRead::Progress PendingStartRead::wait(Clock::time_point since,
+                                                  std::chrono::milliseconds patience,
+                                                  bool orUnderWay) const {
   std::unique_lock<std::mutex> lock(state_->mutex);
-  state_->changed.wait_until(lock, by, [&] {
-    return state_->progress == Progress::Ended ||
-           (orUnderWay && state_->progress == Progress::UnderWay);
-  });
-  return state_->progress;
+  const State& state = *state_;
+  while (state.progress != Progress::Ended &&
+         !(orUnderWay && state.progress == Progress::UnderWay)) {
+    const Clock::time_point by = std::max(since, state.lastAnswer) + patience;
+    if (Clock::now() >= by) break;
+    state_->changed.wait_until(lock, by);
+  }
+  return state.progress;
 }
 
-StartRead PendingStartRead::resultBy(Deadline by) {
-  if (waitUntil(by, false) != Progress::Ended) return {};
+StartRead PendingStartRead::result(Clock::time_point since, std::chrono::milliseconds patience) {
+  if (wait(since, patience, false) != Progress::Ended) return {};
   std::lock_guard<std::mutex> lock(state_->mutex);
   if (state_->error) std::rethrow_exception(state_->error);  // the window reports it
   if (!state_->read) return {};

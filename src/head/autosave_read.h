@@ -43,29 +43,33 @@ StartRead readForStart(Surroundings surroundings, const ReadUnderWay& underWay =
 // thread that reads; either side may outlive the other.
 class PendingStartRead {
  public:
-  using Deadline = std::chrono::steady_clock::time_point;
+  using Clock = std::chrono::steady_clock;
   enum class Progress { Opening, UnderWay, Ended };
 
   PendingStartRead();
 
-  // The reading side.
+  // The reading side; underWay is told again as each piece answers.
   void underWay();
   void end(StartRead read);
   void fail(std::exception_ptr error);
 
-  // The window's side. Waits until `by` for the read to end, or to be under
-  // way when `orUnderWay`; tells how far it got.
-  Progress waitUntil(Deadline by, bool orUnderWay) const;
-  // The read, once it has ended (rethrowing what it threw), waited for until
-  // `by`; after that an unanswered read (a failed one, unread, so the close
-  // keeps the file there as cur.lst.bak), and a read that ends later is dropped.
-  StartRead resultBy(Deadline by);
+  // The window's side. Waits for the read to end, or to be under way when
+  // `orUnderWay`, for as long as it keeps answering: until `patience` has
+  // gone by since `since` and since the read last answered. A slow disk thus
+  // holds the window as long as it reads; a mount that stops answering, no
+  // longer than a lock does. Tells how far the read got.
+  Progress wait(Clock::time_point since, std::chrono::milliseconds patience, bool orUnderWay) const;
+  // The read, once it has ended (rethrowing what it threw), waited for so;
+  // past that an unanswered read (a failed one, unread, so the close keeps
+  // the file there as cur.lst.bak), and a read that ends later is dropped.
+  StartRead result(Clock::time_point since, std::chrono::milliseconds patience);
 
  private:
   struct State {
     std::mutex mutex;
     std::condition_variable changed;
     Progress progress = Progress::Opening;
+    Clock::time_point lastAnswer;
     std::optional<StartRead> read;
     std::exception_ptr error;
   };

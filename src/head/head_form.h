@@ -224,7 +224,7 @@ class THeadForm : public forms::Form {
   FileStamp autosaveAsRead_;         // cur.lst as the start found it, to see another's save
 
   autosave::PendingStartRead autosaveRead_;  // begun before construction, see takeStartList
-  std::chrono::steady_clock::time_point autosaveDeadline_;  // the start waits for it until then
+  std::chrono::steady_clock::time_point autosaveWaitFrom_;  // FormCreate: the read's wait began
   bool startListTaken_ = false;
   head::ListReads listReads_;   // Load's and the desktop's playlists, read off this thread
   head::ListReads::Post post_;  // runs a function on this thread, from any thread
