@@ -21,6 +21,7 @@
 // ending ".m3u8" is written as M3U8, for other players; any other as .lst.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,14 @@ struct PlaylistFile {
 enum class NestedPlaylists { Kept, Expanded };
 inline constexpr int kNestingDepth = 8;
 
+// Told on the reading thread when the read goes on past the file's first
+// piece (the file opened, was locked and answered, and holds more than that
+// piece: a long read is under way), and again as each further piece answers.
+using ReadUnderWay = std::function<void()>;
+
 PlaylistFile readPlaylistFile(const std::string& path,
-                              NestedPlaylists nested = NestedPlaylists::Kept);
+                              NestedPlaylists nested = NestedPlaylists::Kept,
+                              const ReadUnderWay& underWay = {});
 
 // What a load learnt of the file, besides its entries.
 struct LoadedPlaylist {

@@ -29,11 +29,13 @@ ssize_t readSome(int fd, char* into, size_t bytes) {
   }
 }
 
-PlaylistRead feedPieces(int fd, char* piece, PlaylistTextReader& reader) {
+PlaylistRead feedPieces(int fd, char* piece, PlaylistTextReader& reader,
+                        const ReadUnderWay& underWay) {
   for (;;) {
     ssize_t got = readSome(fd, piece, kPiece);
     if (got < 0) return PlaylistRead::Failed;
     if (got == 0) return PlaylistRead::Whole;
+    if (underWay) underWay();
     if (!reader.feed({piece, static_cast<size_t>(got)})) return PlaylistRead::CutAtZero;
   }
 }
@@ -81,10 +83,12 @@ Entries readWhole(int fd, const std::string& path, std::string text, size_t size
 
 // The common case, a playlist of lines in one byte a character, goes straight
 // from the pieces read into the list's storage.
-Entries readEntries(int fd, const std::string& path, size_t size, Refusals& refusals) {
+Entries readEntries(int fd, const std::string& path, size_t size, Refusals& refusals,
+                    const ReadUnderWay& underWay) {
   std::unique_ptr<char[]> piece(new char[kPiece]);
   ssize_t got = readSome(fd, piece.get(), kPiece);
   if (got < 0) return {PlaylistRead::Failed, {}};
+  if (underWay && got > 0 && static_cast<size_t>(got) < size) underWay();
   std::string_view first(piece.get(), static_cast<size_t>(got));
   size_t bom = utf8BomLength(first);
   PlaylistKind kind = playlistKindOf(path, first.substr(bom));
@@ -96,7 +100,7 @@ Entries readEntries(int fd, const std::string& path, size_t size, Refusals& refu
   if (!reader.feed(first.substr(bom))) {
     read = PlaylistRead::CutAtZero;
   } else if (got > 0) {
-    read = feedPieces(fd, piece.get(), reader);
+    read = feedPieces(fd, piece.get(), reader, underWay);
   }
   if (read == PlaylistRead::Failed) return {read, {}};
   return {read, linesToEntries(kind, reader.finish(), refusals), kind};
@@ -104,7 +108,7 @@ Entries readEntries(int fd, const std::string& path, size_t size, Refusals& refu
 
 }  // namespace
 
-PlaylistFile readOneFile(const std::string& path) {
+PlaylistFile readOneFile(const std::string& path, const ReadUnderWay& underWay) {
   // A save in place that was cut short is finished first, so what is read is whole.
   FileDescriptor journal = finishInterruptedRewrite(resolveLinks(path));
   // O_NONBLOCK: opening a pipe by mistake must not hang the program.
@@ -122,7 +126,7 @@ PlaylistFile readOneFile(const std::string& path) {
   int from = journal.valid() ? journal.get() : fd.get();
   try {
     Refusals refusals;
-    Entries entries = readEntries(from, path, static_cast<size_t>(st.st_size), refusals);
+    Entries entries = readEntries(from, path, static_cast<size_t>(st.st_size), refusals, underWay);
     if (entries.read == PlaylistRead::Failed) return {entries.read, {}, FileStamp::of(st)};
     PathList paths =
         resolvedAgainst(std::move(entries.paths), absoluteFolderOf(path), entries.kind);
@@ -133,8 +137,9 @@ PlaylistFile readOneFile(const std::string& path) {
   }
 }
 
-PlaylistFile readPlaylistFile(const std::string& path, NestedPlaylists nested) {
-  PlaylistFile file = readOneFile(path);
+PlaylistFile readPlaylistFile(const std::string& path, NestedPlaylists nested,
+                              const ReadUnderWay& underWay) {
+  PlaylistFile file = readOneFile(path, underWay);
   if (nested == NestedPlaylists::Expanded && file.stamp.exists) expandNestedPlaylists(file);
   return file;
 }

@@ -11,4 +11,4 @@
 void expandNestedPlaylists(PlaylistFile& file);
 
 // Reads one playlist file, its nested ones kept as entries.
-PlaylistFile readOneFile(const std::string& path);
+PlaylistFile readOneFile(const std::string& path, const ReadUnderWay& underWay = {});

@@ -1,7 +1,8 @@
 // The program's entry: it defines the two windows (the instruction window's
 // definition comes first, since the main window's about menu shows it; its
 // on-screen window is made only when it is first shown), runs the main
-// window's creation (which restores the autosaved playlist), shows the main
+// window's creation (which restores the autosaved playlist, or lets a long
+// one's read go on and takes it as soon as it ends), shows the main
 // window collapsed at its place and runs the event loop until the main window
 // closes, which writes the playlist back.
 //

@@ -70,6 +70,7 @@ Control* Form::controlAt(int x, int y) const {
 }
 
 void Form::mouseDown(MouseButton button, int x, int y, bool doubleClick) {
+  if (beforeInput) dispatch(beforeInput);
   Control* target = captured_ ? captured_ : controlAt(x, y);
   if (!target) return;
   if (button == MouseButton::Left) {
@@ -88,6 +89,7 @@ void Form::mouseMove(int x, int y) {
 }
 
 void Form::mouseUp(MouseButton button, int x, int y) {
+  if (beforeInput) dispatch(beforeInput);
   Control* target = captured_ ? captured_ : controlAt(x, y);
   if (button == MouseButton::Left) captured_ = nullptr;  // ends just before the handler runs
   if (!target) return;
@@ -113,6 +115,7 @@ bool Form::reachable(const Control& control) const {
 }
 
 bool Form::click(Control& control) {
+  if (beforeInput) dispatch(beforeInput);
   if (!available(control)) return false;
   runClick(control);
   return true;

@@ -61,6 +61,11 @@ class Form {
   // The topmost visible control under a client point, or nullptr.
   Control* controlAt(int x, int y) const;
 
+  // Runs before a press, a release or a click reaches a control, through the
+  // dispatch point: what the window must finish first (the main window takes
+  // the list its start read). A move without a press needs nothing of it.
+  std::function<void()> beforeInput;
+
   // Raw mouse input, client coordinates.
   void mouseDown(MouseButton button, int x, int y, bool doubleClick = false);
   void mouseMove(int x, int y);

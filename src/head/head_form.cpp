@@ -110,7 +110,12 @@ THeadForm::THeadForm(forms::Platform& platform, media::MediaDevice& device,
   postimer.OnTimer = [this] { postimerTimer(); };
   postimer.due = [this] { return postimerDue(); };
   waveOut_.OnVolumeChange = [this] { volumeChanged(); };
-  OnClose = [this] { FormClose(); };
+  beforeInput = [this] { takeStartList(); };
+  // The list as read first, so that files waiting at the close join it.
+  OnClose = [this] {
+    takeStartList();
+    FormClose();
+  };
 }
 
 THeadForm::~THeadForm() {

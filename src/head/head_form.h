@@ -6,6 +6,7 @@
 // seek_bar.cpp, volume_slider.cpp, lifecycle.cpp.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -51,6 +52,12 @@ class THeadForm : public forms::Form {
 
   void FormCreate();
   void FormClose();
+  // Takes the list the start read into the engine, once, waiting for the
+  // read if need be. FormCreate takes it, or, where a long read is under
+  // way, the window shows first and takes it once the read ends; a press,
+  // a remote's command, a desktop's files or the close meanwhile takes it
+  // first, so that each acts on the list as read.
+  void takeStartList();
   std::string AutosavePath() const;  // chosen once, at construction
 
   // Controls, in drawing order: later ones are drawn over earlier ones.
@@ -176,7 +183,10 @@ class THeadForm : public forms::Form {
   using DesktopFilesTaken = std::function<void(bool added, std::vector<DesktopRefusal> refused)>;
   void openDesktopFiles(const std::vector<std::string>& items, bool play, int insertBefore = -1,
                         DesktopFilesTaken done = {});
-  void readPlaylistsWith(head::ListReads::Post post) { listReads_.setPost(std::move(post)); }
+  void readPlaylistsWith(head::ListReads::Post post) {
+    listReads_.setPost(post);
+    post_ = std::move(post);
+  }
   // As the seek bar does it: seek, then play on.
   void seekPlaying(int32_t position);
   // As the slider does it: the level on both channels.
@@ -204,6 +214,7 @@ class THeadForm : public forms::Form {
   void endVolumeDrag();
   void showOpenFileInCaption();
   bool insertDesktopFiles(PathList entries, bool play, int insertBefore, bool quiet);
+  bool takeStartListWhenRead();
 
   forms::Platform& platform_;
   volume::WaveOut& waveOut_;
@@ -213,8 +224,12 @@ class THeadForm : public forms::Form {
   bool autosaveLeftUnread_ = false;  // the start did not read all of cur.lst
   FileStamp autosaveAsRead_;         // cur.lst as the start found it, to see another's save
 
-  std::future<autosave::StartRead> autosaveRead_;  // begun at construction, taken by FormCreate
-  head::ListReads listReads_;  // Load's and the desktop's playlists, read off this thread
+  autosave::PendingStartRead autosaveRead_;  // begun before construction, see takeStartList
+  std::chrono::steady_clock::time_point autosaveWaitFrom_;  // FormCreate: the read's wait began
+  bool startListTaken_ = false;
+  head::ListReads listReads_;   // Load's and the desktop's playlists, read off this thread
+  head::ListReads::Post post_;  // runs a function on this thread, from any thread
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // what a posted function looks at
 
   int32_t shownVolumeLevel_ = -1;
   bool volumeAnswers_ = false;         // the last reading of the volume device succeeded

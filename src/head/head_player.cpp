@@ -282,6 +282,10 @@ void HeadPlayer::started() {
 // Every start that waited adds its items in the order they came; the first
 // item of the last start that gave any plays, as if the starts had come
 // one after another, and the window is raised once, for the last of them.
+void HeadPlayer::settle() {
+  head_.takeStartList();
+}
+
 void HeadPlayer::takeHandOvers() {
   if (closing_ || waiting_.empty() || !head_.Engine) return;
   if (busy()) return answerWaitingLater();

@@ -50,6 +50,7 @@ class HeadPlayer : public Player {
   bool handOver(std::vector<std::string> items, forms::Activation activation,
                 HandOverAnswered answered) override;
   void takeHandOvers() override;
+  void settle() override;
 
   // The start has added its own files: hand-overs may be taken from now on.
   void started();

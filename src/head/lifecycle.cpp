@@ -1,3 +1,5 @@
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "advplayer/file_lock.h"
@@ -18,7 +20,40 @@ void THeadForm::FormCreate() {
   // A data folder that does not answer holds the window no longer than a
   // lock on cur.lst does: both then start with an empty list and the box, and
   // the close keeps the file there as cur.lst.bak.
-  autosave::StartRead start = autosave::resultWithin(autosaveRead_, kLockPatience);
+  autosaveWaitFrom_ = std::chrono::steady_clock::now();
+  // The window waits for what can fail at once (a missing, locked or
+  // unanswering cur.lst shows its box before the window does), not for the
+  // rest of a long list's read: the list is not shown at start.
+  using Progress = autosave::PendingStartRead::Progress;
+  if (post_ && autosaveRead_.wait(autosaveWaitFrom_, kLockPatience, true) == Progress::UnderWay &&
+      takeStartListWhenRead())
+    return;
+  takeStartList();
+}
+
+// A thread of its own waits for the read's end (or for the wait's end, where
+// a mount stops answering half-way) and hands the take to the window's thread.
+bool THeadForm::takeStartListWhenRead() {
+  std::weak_ptr<int> alive = alive_;
+  auto wait = [this, read = autosaveRead_, since = autosaveWaitFrom_, post = post_, alive] {
+    read.wait(since, kLockPatience, false);
+    post([this, alive] {
+      if (alive.lock()) takeStartList();
+    });
+  };
+  try {
+    std::thread(wait).detach();
+  } catch (const std::system_error&) {
+    return false;  // no thread to be had: take it now
+  }
+  return true;
+}
+
+void THeadForm::takeStartList() {
+  if (startListTaken_ || !Engine) return;
+  startListTaken_ = true;      // a box the take shows runs a loop that may bring a press
+  autosaveLeftUnread_ = true;  // until the take is done: a read that threw keeps the file
+  autosave::StartRead start = autosaveRead_.result(autosaveWaitFrom_, kLockPatience);
   autosaveLeftUnread_ = leftBytesUnread(Engine->TakePlaylist(std::move(start.file)).read);
   autosaveAsRead_ = start.savedAsRead;
 }

@@ -24,6 +24,7 @@ void THeadForm::openDesktopFiles(const std::vector<std::string>& items, bool pla
 }
 
 bool THeadForm::insertDesktopFiles(PathList entries, bool play, int insertBefore, bool quiet) {
+  takeStartList();  // the files join the list as read
   if (!Engine || entries.empty()) return false;
   const size_t count = Engine->Paths().size();
   const size_t first =

@@ -140,6 +140,10 @@ class Player {
   // Takes what waits if the player is free now; the player also takes it
   // by itself once it becomes free. A remote calls it after it answered.
   virtual void takeHandOvers() = 0;
+  // Finishes what the player still takes in at its start (the list it read,
+  // waited for if need be); a remote calls it before it reads or asks, so
+  // that it sees and acts on the list as read.
+  virtual void settle() {}
 
  protected:
   void changed() const { tell(&Hooks::changed); }

@@ -185,6 +185,7 @@ void MprisObject::trimSoon() {
 // One turn of the event loop: the waiting readings and one request; another
 // turn is asked for while calls are left, so the window's events come between.
 void MprisObject::takeTurn() {
+  forms::dispatch([this] { player_.settle(); });
   CallQueue::Turn turn = calls_.take();
   for (const Call& call : turn.readings) serve(call);
   if (turn.request) serve(*turn.request);

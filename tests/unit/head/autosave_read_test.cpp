@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <future>
 #include <string>
 #include <thread>
 
@@ -15,6 +14,8 @@
 namespace {
 
 using autosave::Surroundings;
+using Clock = std::chrono::steady_clock;
+using Progress = autosave::PendingStartRead::Progress;
 using namespace std::chrono_literals;
 
 // A read-only copy: its folder has a cur.lst it may read, the data folder is
@@ -70,8 +71,10 @@ TEST(AutosaveRead, AReadThatOutlastsTheWaitLeavesTheStartUnread) {
   const int holder = ::open(list.c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-  std::future<autosave::StartRead> read = autosave::startReadForStart(beside);
-  autosave::StartRead start = autosave::resultWithin(read, 50ms);
+  autosave::PendingStartRead read = autosave::startReadForStart(beside);
+  EXPECT_EQ(read.wait(Clock::now(), 50ms, true), Progress::Opening)
+      << "a locked cur.lst is no read under way: the window waits for it";
+  autosave::StartRead start = read.result(Clock::now(), 50ms);
   EXPECT_FALSE(start.answered);
   EXPECT_EQ(start.file.read, PlaylistRead::Failed);
   EXPECT_TRUE(leftBytesUnread(start.file.read));
@@ -85,11 +88,69 @@ TEST(AutosaveRead, AReadThatOutlastsTheWaitLeavesTheStartUnread) {
   for (int tries = 0; holdsOpen(list) && tries < 500; ++tries) std::this_thread::sleep_for(10ms);
   EXPECT_FALSE(holdsOpen(list));
 
-  std::future<autosave::StartRead> again = autosave::startReadForStart(beside);
-  autosave::StartRead unlocked = autosave::resultWithin(again, 5s);
+  autosave::PendingStartRead again = autosave::startReadForStart(beside);
+  autosave::StartRead unlocked = again.result(Clock::now(), 5s);
   EXPECT_TRUE(unlocked.answered);
   EXPECT_EQ(unlocked.file.paths.size(), 2u);
   EXPECT_EQ(unlocked.savedAsRead, FileStamp::ofPath(list));
+}
+
+// Only a read that goes on past the first piece of its file lets the window
+// show before it ends: everything that can fail at once (no file, a locked
+// or unreadable one) has been met before, so its box comes first.
+TEST(AutosaveRead, OnlyALongReadTellsThatItIsUnderWayThenAsItGoesOn) {
+  struct Case {
+    const char* name;
+    size_t lines;  // of 64 bytes, 2,048 to a piece read; none: no cur.lst at all
+    int told;      // once past the first piece, then once for each further piece
+  } cases[] = {{"no cur.lst", 0, 0},
+               {"one line", 1, 0},
+               {"one piece exactly", 2048, 0},
+               {"a line more", 2049, 2},
+               {"ten pieces", 20480, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir temp;
+    if (c.lines > 0) {
+      std::string text;
+      for (size_t i = 0; i < c.lines; ++i)
+        text += "/home/listener/Music/Some Artist/" + std::string(25, 'x') + ".mp3\r\n";
+      writeBytes(temp / "cur.lst", text);
+    }
+    Surroundings beside;
+    beside.executableFolder = temp.path() + "/";
+    beside.mayWriteBeside = true;
+    int told = 0;
+    autosave::StartRead start = autosave::readForStart(beside, [&] { ++told; });
+    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(start.file.paths.size(), c.lines);
+  }
+}
+
+// A read that keeps answering is waited for however long it takes (a slow
+// disk); one that stops answering, for the patience after its last answer.
+TEST(AutosaveRead, TheWindowWaitsForAReadAsLongAsItKeepsAnswering) {
+  autosave::PendingStartRead silent;
+  const Clock::time_point longAgo = Clock::now() - 10s;
+  EXPECT_FALSE(silent.result(longAgo, 200ms).answered);
+  silent.underWay();  // a piece answered just now
+  const Clock::time_point before = Clock::now();
+  EXPECT_FALSE(silent.result(longAgo, 200ms).answered);
+  EXPECT_GE(Clock::now() - before, 190ms) << "the answer just now moved the wait on";
+
+  autosave::PendingStartRead answering;
+  std::thread reader([answering]() mutable {
+    for (int piece = 0; piece < 30; ++piece) {
+      std::this_thread::sleep_for(20ms);
+      answering.underWay();
+    }
+    autosave::StartRead read;
+    read.answered = true;
+    answering.end(std::move(read));
+  });
+  EXPECT_TRUE(answering.result(Clock::now(), 400ms).answered)
+      << "a read longer than the patience, answering all along";
+  reader.join();
 }
 
 }  // namespace

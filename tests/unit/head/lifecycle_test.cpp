@@ -1,3 +1,7 @@
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 #include "head_fixture.h"
 
 namespace {
@@ -96,6 +100,66 @@ TEST_F(HeadTest, CloseWhilePlayingWritesFirstAndNoLaterReportReachesTheEngine) {
   device.fireNotify();
   EXPECT_TRUE(device.calls.empty()) << "the report found no engine to advance";
   EXPECT_EQ(device.mode, media::ModeStopped) << "the device itself is left alone";
+}
+
+// A long list's read under way lets the window show before the list is
+// taken. Whatever comes first then (a press, the read's own end, the close)
+// takes the list as read, once, and a press acts on it.
+TEST_F(HeadTest, TheListOfAReadUnderWayIsTakenBeforeAnythingActsOnIt) {
+  using Clock = std::chrono::steady_clock;
+  enum class First { Press, ReadsEnd, Close };
+  for (First first : {First::Press, First::ReadsEnd, First::Close}) {
+    SCOPED_TRACE(static_cast<int>(first));
+    std::mutex mutex;
+    std::vector<std::function<void()>> posted;  // the window thread's queue
+    auto post = [&](std::function<void()> f) {
+      std::lock_guard<std::mutex> lock(mutex);
+      posted.push_back(std::move(f));
+    };
+    auto runPosted = [&] {
+      const auto by = Clock::now() + std::chrono::seconds(10);
+      for (;;) {
+        std::vector<std::function<void()>> now;
+        {
+          std::lock_guard<std::mutex> lock(mutex);
+          now.swap(posted);
+        }
+        for (auto& f : now) f();
+        if (!now.empty() || Clock::now() > by) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    };
+    autosave::PendingStartRead read;
+    read.underWay();
+    head = std::make_unique<THeadForm>(platform, device, wave, instruction,
+                                       autosave::BegunStart{folder + "/", read});
+    head->setHost(&host);
+    head->readPlaylistsWith(post);
+    head->FormCreate();
+    EXPECT_EQ(head->bounds().height, THeadForm::kCollapsedHeight);
+    EXPECT_EQ(head->list.count(), 0) << "the window shows before the list is taken";
+
+    autosave::StartRead ended;
+    ended.answered = true;
+    ended.file = {PlaylistRead::Whole, {"/music/a.mp3", "/music/b.mp3"}, {}};
+    ended.savedAsRead = FileStamp::ofPath(folder + "/cur.lst");  // as the read found it
+    read.end(std::move(ended));
+    if (first == First::Press) {
+      click(head->playbut);
+      EXPECT_EQ(device.FileName, "/music/a.mp3") << "Play acted on the list as read";
+    }
+    if (first == First::Close) head->close();
+    runPosted();  // the read's end told to the window: it takes the list if nothing did
+    EXPECT_TRUE(platform.boxes.empty());
+    if (first == First::Close) {
+      EXPECT_EQ(readFile(folder + "/cur.lst"), "/music/a.mp3\r\n/music/b.mp3\r\n");
+      EXPECT_FALSE(std::filesystem::exists(folder + "/cur.lst.bak"));
+      continue;
+    }
+    EXPECT_EQ(head->list.count(), 2) << "taken once";
+    EXPECT_EQ(head->list.line(1), "2. b.mp3");
+    head->close();
+  }
 }
 
 TEST_F(HeadTest, TheVolumeDeviceIsTheFirstThatControlsVolume) {
