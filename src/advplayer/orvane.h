@@ -45,7 +45,8 @@ class Orvane {
   // which file it was; SavePlaylist can first keep the old file as a
   // backup, where bytes of it were never read (it does so by itself over a
   // file that LoadPlaylist stopped reading at a byte 0), or where the file is
-  // no longer `asRead` (another program saved over it since it was read).
+  // no longer `asRead` (another program saved over it since it was read);
+  // both are looked at under the save's lock.
   LoadedPlaylist LoadPlaylist(const std::string& path);
   // Takes a file read elsewhere (the start reads cur.lst off the window's
   // thread) as LoadPlaylist takes the file it reads.
