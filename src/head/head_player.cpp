@@ -175,6 +175,23 @@ void HeadPlayer::previous() {
   cue(head_.Engine->CurrentIndex - 1, was == Playback::Paused);
 }
 
+// What next() and previous() open, as they choose it: while playing, the
+// engine's Next and Previous, else the cue of the same entry.
+std::string HeadPlayer::nextFile() {
+  if (!canGoNext()) return {};
+  return entryFile(head_.Engine->PlanNextIndex());
+}
+
+std::string HeadPlayer::previousFile() const {
+  if (!canGoPrevious()) return {};
+  return entryFile(head_.Engine->CurrentIndex - 1);
+}
+
+std::string HeadPlayer::entryFile(int32_t index) const {
+  if (index < 0 || index >= entryCount()) return {};
+  return std::string(head_.Engine->Paths()[static_cast<size_t>(index)]);
+}
+
 void HeadPlayer::cue(int32_t index, bool keepPaused) {
   head_.Engine->CueIndex(index);
   heldPaused_ = keepPaused && hasOpenEntry();
