@@ -19,6 +19,7 @@ class QuietOpens {
   ~QuietOpens() {
     engine_.ReportOpenErrors = was_;
     if (head_.mplayer.DeviceMode() != media::ModeNotReady) return;
+    head_.remoteOpenFailed();
     head_.status.setText("Stopped");
     head_.namefile.setText("Select file to play");
   }

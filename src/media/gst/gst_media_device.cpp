@@ -149,7 +149,8 @@ bool GstMediaDevice::openReady(const std::string& uri, const FileLook& look) {
   GstElement* sound = soundSinkOf(pipe_->playbin());
   pipe_->handover().watch(sound);
   if (sound != nullptr) gst_object_unref(sound);
-  pipe_->bus().announce(BusEvent::Tags);  // what its sinks told while it prerolled
+  // What its sinks told while it prerolled is told now, as an open's preroll tells it.
+  if (!(pipe_->bus().tags() == MediaTags{})) pipe_->bus().announce(BusEvent::Tags);
   return true;
 }
 
