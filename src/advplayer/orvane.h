@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -45,7 +46,8 @@ class Orvane {
   // which file it was; SavePlaylist can first keep the old file as a
   // backup, where bytes of it were never read (it does so by itself over a
   // file that LoadPlaylist stopped reading at a byte 0), or where the file is
-  // no longer `asRead` (another program saved over it since it was read).
+  // no longer `asRead` (another program saved over it since it was read);
+  // both are looked at under the save's lock.
   LoadedPlaylist LoadPlaylist(const std::string& path);
   // Takes a file read elsewhere (the start reads cur.lst off the window's
   // thread) as LoadPlaylist takes the file it reads.
@@ -64,6 +66,10 @@ class Orvane {
   // The entry Next would choose with the flags as they are (a fresh draw
   // under Shuffle), or -1 where Next stops.
   int32_t NextIndex();
+  // The entry the next NextIndex will answer, so that it can be made ready
+  // ahead: under Shuffle the draw is made now and kept for it, as long as the
+  // open entry and the list's length stay.
+  int32_t PlanNextIndex();
   // Opens entry `index` as PlayIndex does, without playing it.
   void CueIndex(int32_t index);
 
@@ -104,5 +110,11 @@ class Orvane {
   forms::Label& status_;
   forms::Platform& platform_;
   std::mt19937 random_;
+  struct PlannedDraw {
+    int32_t from;
+    size_t entries;
+    int32_t index;
+  };
+  std::optional<PlannedDraw> plannedDraw_;
   std::vector<FileStamp> readInPart_;  // files loaded up to a byte 0 and not saved over since
 };

@@ -87,3 +87,8 @@ enum class OldFile {
 // file is then whole, or its journal is (playlist_journal.h).
 bool writePlaylistFile(const std::string& path, const PathList& paths,
                        OldFile oldFile = OldFile::Replace, const FileStamp* asRead = nullptr);
+// The same, keeping the old file as `path.bak` when `keepOld` says so of the
+// file the save's lock holds (its stamp as locked): the look and the replace
+// are one step. Not asked where there is no old file.
+using KeepOldIf = std::function<bool(const FileStamp& locked)>;
+bool writePlaylistFile(const std::string& path, const PathList& paths, const KeepOldIf& keepOld);

@@ -82,15 +82,13 @@ bool replaceOld(const std::string& target, const struct stat& oldStat, FileDescr
   return rewriteInPlace(target, old, text);
 }
 
-bool writeTarget(const std::string& target, const PlaylistText& text, OldFile oldFile,
-                 const FileStamp* asRead) {
+bool writeTarget(const std::string& target, const PlaylistText& text, const KeepOldIf& keepOld) {
   for (int attempt = 0; attempt < 20; ++attempt) {
     struct stat oldStat;
     if (::stat(target.c_str(), &oldStat) == 0) {
       FileDescriptor old = openOldTarget(target, oldStat);
       if (!old.valid()) return false;
-      const bool changed = asRead != nullptr && !(FileStamp::of(oldStat) == *asRead);
-      return replaceOld(target, oldStat, old, text, oldFile == OldFile::KeepAsBackup || changed);
+      return replaceOld(target, oldStat, old, text, keepOld(FileStamp::of(oldStat)));
     }
     if (errno != ENOENT) return false;
     // A new file: saves of it take turns through the temporary file's lock.
@@ -118,18 +116,23 @@ bool endsWithM3u8(const std::string& path) {
 
 bool writePlaylistFile(const std::string& path, const PathList& paths, OldFile oldFile,
                        const FileStamp* asRead) {
+  return writePlaylistFile(path, paths, [oldFile, asRead](const FileStamp& locked) {
+    return oldFile == OldFile::KeepAsBackup || (asRead != nullptr && !(locked == *asRead));
+  });
+}
+
+bool writePlaylistFile(const std::string& path, const PathList& paths, const KeepOldIf& keepOld) {
   std::string target = resolveLinks(path);
   if (target.empty() || target.back() == '/') return false;
   try {
     if (endsWithM3u8(path)) {
       const std::string folder = absoluteFolderOf("./");
       return writeTarget(
-          target, [&](const TextSink& sink) { return writeM3u8Text(paths, folder, sink); }, oldFile,
-          asRead);
+          target, [&](const TextSink& sink) { return writeM3u8Text(paths, folder, sink); },
+          keepOld);
     }
     return writeTarget(
-        target, [&](const TextSink& sink) { return writePlaylistText(paths, sink); }, oldFile,
-        asRead);
+        target, [&](const TextSink& sink) { return writePlaylistText(paths, sink); }, keepOld);
   } catch (const std::bad_alloc&) {
     return false;  // a name could not be made: nothing was touched
   }

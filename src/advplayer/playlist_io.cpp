@@ -21,12 +21,18 @@ LoadedPlaylist Orvane::TakePlaylist(PlaylistFile file) {
 
 // A file that Load read only in part keeps what was not read as NAME.bak
 // when the list is saved over it; the file saved then holds all the list.
+// Which file that is, is looked at under the save's lock: a save by another
+// program meanwhile (one that kept the unread file as NAME.bak itself) is
+// then not taken for it.
 void Orvane::SavePlaylist(const std::string& path, bool keepOldAsBackup, const FileStamp* asRead) {
-  const FileStamp target = FileStamp::ofPath(path);
-  auto readInPart = std::find_if(readInPart_.begin(), readInPart_.end(),
-                                 [&](const FileStamp& read) { return read.sameFileAs(target); });
-  bool backup = keepOldAsBackup || readInPart != readInPart_.end();
-  if (!writePlaylistFile(path, Paths_, backup ? OldFile::KeepAsBackup : OldFile::Replace, asRead)) {
+  auto readInPart = readInPart_.end();
+  auto keepOld = [&](const FileStamp& locked) {
+    readInPart = std::find_if(readInPart_.begin(), readInPart_.end(),
+                              [&](const FileStamp& read) { return read.sameFileAs(locked); });
+    return keepOldAsBackup || readInPart != readInPart_.end() ||
+           (asRead != nullptr && !(locked == *asRead));
+  };
+  if (!writePlaylistFile(path, Paths_, keepOld)) {
     platform_.showMessage("Не могу сохранить плейлист " + path);
   } else if (readInPart != readInPart_.end()) {
     readInPart_.erase(readInPart);

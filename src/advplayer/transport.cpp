@@ -117,8 +117,19 @@ void Orvane::StopPlayback() {
 }
 
 int32_t Orvane::NextIndex() {
+  int32_t index = PlanNextIndex();
+  plannedDraw_.reset();
+  return index;
+}
+
+int32_t Orvane::PlanNextIndex() {
   int32_t following = FollowingIndex();
-  return following == kDrawAtRandom ? ShuffleNextIndex() : following;
+  if (following != kDrawAtRandom) return following;
+  if (Paths_.empty()) return -1;
+  const bool kept =
+      plannedDraw_ && plannedDraw_->from == CurrentIndex && plannedDraw_->entries == Paths_.size();
+  if (!kept) plannedDraw_ = PlannedDraw{CurrentIndex, Paths_.size(), ShuffleNextIndex()};
+  return plannedDraw_->index;
 }
 
 void Orvane::SetShuffle(bool on) {

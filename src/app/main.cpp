@@ -13,6 +13,7 @@
 // for it then (media::DeferredMediaDevice), the volume knob shows the volume
 // once there is one (volume::DeferredWaveOut). The font configuration is read
 // beside Qt's own start.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -142,9 +143,21 @@ std::vector<std::string> givenFiles(int argc, char** argv) {
   return files;
 }
 
+// The C library raises its threshold for taking a block straight from the
+// system each time such a block is freed (up to 32 MB), and with it the
+// threshold for giving back the free end of a thread's heap: after a huge
+// bus call the bus thread's heap then keeps some 30 MB free but resident for
+// good, which no malloc_trim returns. A fixed threshold keeps large blocks
+// the system's own, given back as they are freed.
+void giveLargeBlocksBack() {
+  constexpr int kLargeBlock = 1 << 20;
+  mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  giveLargeBlocksBack();
   // The environment is set before any thread starts: a setenv beside another
   // thread's getenv is a race.
   chooseWindowSystem();

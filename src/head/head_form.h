@@ -197,6 +197,10 @@ class THeadForm : public forms::Form {
   // The level last read from the volume device; none while it does not answer.
   std::optional<int32_t> knownVolumeLevel() const;
   uint64_t openCount() const { return engineDevice_.opens(); }
+  // A remote's open that failed, by the open count then: the report of the
+  // play that open cut short finds nothing open, and a remote shows no box
+  // for it (the window's own failed open shows the device's error).
+  void remoteOpenFailed() { remoteOpenFailedAt_ = openCount(); }
 
  private:
   void describeForAssistiveTechnology();
@@ -219,8 +223,9 @@ class THeadForm : public forms::Form {
   forms::Platform& platform_;
   volume::WaveOut& waveOut_;
   Tinstruction& instruction_;
-  std::string autosaveFolder_;       // where cur.lst is written
-  bool following_ = false;           // the grip is dragging the window
+  std::string autosaveFolder_;  // where cur.lst is written
+  bool following_ = false;      // the grip is dragging the window
+  std::optional<uint64_t> remoteOpenFailedAt_;
   bool autosaveLeftUnread_ = false;  // the start did not read all of cur.lst
   FileStamp autosaveAsRead_;         // cur.lst as the start found it, to see another's save
 

@@ -19,6 +19,7 @@ class QuietOpens {
   ~QuietOpens() {
     engine_.ReportOpenErrors = was_;
     if (head_.mplayer.DeviceMode() != media::ModeNotReady) return;
+    head_.remoteOpenFailed();
     head_.status.setText("Stopped");
     head_.namefile.setText("Select file to play");
   }
@@ -173,6 +174,23 @@ void HeadPlayer::previous() {
   QuietOpens quiet(head_);
   if (was == Playback::Playing) return head_.Engine->PrevTrack();
   cue(head_.Engine->CurrentIndex - 1, was == Playback::Paused);
+}
+
+// What next() and previous() open, as they choose it: while playing, the
+// engine's Next and Previous, else the cue of the same entry.
+std::string HeadPlayer::nextFile() {
+  if (!canGoNext()) return {};
+  return entryFile(head_.Engine->PlanNextIndex());
+}
+
+std::string HeadPlayer::previousFile() const {
+  if (!canGoPrevious()) return {};
+  return entryFile(head_.Engine->CurrentIndex - 1);
+}
+
+std::string HeadPlayer::entryFile(int32_t index) const {
+  if (index < 0 || index >= entryCount()) return {};
+  return std::string(head_.Engine->Paths()[static_cast<size_t>(index)]);
 }
 
 void HeadPlayer::cue(int32_t index, bool keepPaused) {

@@ -37,6 +37,8 @@ class HeadPlayer : public Player {
   void stop() override;
   void next() override;
   void previous() override;
+  std::string nextFile() override;
+  std::string previousFile() const override;
   void seekTo(int32_t positionMs) override;
   void setLoop(Loop loop) override;
   void setShuffle(bool on) override;
@@ -66,6 +68,7 @@ class HeadPlayer : public Player {
   void positionJumped() const { seeked(); }
 
  private:
+  std::string entryFile(int32_t index) const;
   void cue(int32_t index, bool keepPaused);
   void endEntry();
 

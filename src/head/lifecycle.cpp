@@ -12,6 +12,8 @@ void THeadForm::FormCreate() {
   // A device that broke down (its sound server gone) plays no more: that shows as a stop,
   // and the next Play opens the entry afresh.
   engineDevice_.OnNotify = [this, engineNotify = engineDevice_.OnNotify] {
+    const bool afterRemoteFailure = remoteOpenFailedAt_ == openCount();
+    if (afterRemoteFailure && mplayer.DeviceMode() == media::ModeNotReady) return;
     if (engineNotify) engineNotify();
     if (mplayer.DeviceFailed()) StopExecute();
   };

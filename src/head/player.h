@@ -105,6 +105,11 @@ class Player {
   // Open the next or previous entry; it plays only when one was playing.
   virtual void next() = 0;
   virtual void previous() = 0;
+  // The file next() or previous() would open now (empty: none, or not
+  // known), so that a remote can have it made ready first (tryFile); under
+  // Shuffle next()'s draw is made now and kept for it.
+  virtual std::string nextFile() { return {}; }
+  virtual std::string previousFile() const { return {}; }
   // Within the open entry; at or past its end the entry ends as if it had run out.
   virtual void seekTo(int32_t positionMs) = 0;
   // Track sets Repeat One, Playlist Repeat All without Repeat One, None

@@ -76,6 +76,9 @@ class MediaDevice {
   // without touching what is open or playing, off the user-interface thread
   // and within the open time-out; `answer` then runs on the user-interface
   // thread, later, or at once with false when there is no device to try it.
+  // A device may keep what the try made ready: a DeviceOpen that names the
+  // file next, unchanged, then takes it at once, or throws at once where
+  // the try could not open it; any other open is as ever.
   virtual void DeviceTryFile(const std::string& fileName,
                              std::function<void(bool plays)> answer) = 0;
 };

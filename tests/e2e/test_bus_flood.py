@@ -5,6 +5,7 @@ back after calls with huge arguments. The bounds here are far from what is
 expected (about a tenth of a second); bus_flood_bench.py measures it."""
 
 import os
+import random
 import sys
 import time
 import unittest
@@ -17,10 +18,10 @@ except ImportError:  # a Python of its own beside the system's, whose package th
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
                                 "lib"))
-from bus_flood import Flood, resident_kb, timed_click, timed_get  # noqa: E402
-from harness import playing_media, wait_for  # noqa: E402
+from bus_flood import BUS_NAME, PATH, Flood, resident_kb, timed_click, timed_get  # noqa: E402
+from harness import ZONES, playing_media, wait_for  # noqa: E402
 from test_mpris import BusPlayerTest, players  # noqa: E402
-from test_mpris_rules import PLAYER, gdbus  # noqa: E402
+from test_mpris_rules import PLAYER, gdbus, uri  # noqa: E402
 
 FLOODER = os.environ.get("ORVANE_BUS_FLOOD", "")
 BOUND = 3.0  # seconds; a tenth of that is expected
@@ -31,6 +32,9 @@ class BusFloodTest(BusPlayerTest):
     def setUpClass(cls):
         super().setUpClass()
         cls.files = playing_media(cls, "orvane-bus-flood-", [(f"{n}.wav", 4) for n in "abc"])
+        cls.broken = os.path.join(cls.media, "broken.wav")
+        with open(cls.broken, "wb") as f:  # a WAV file's first bytes, and noise
+            f.write(b"RIFF" + random.Random(7).randbytes(4000))
 
     def setUp(self):
         super().setUp()
@@ -39,7 +43,10 @@ class BusFloodTest(BusPlayerTest):
         # and returns it to the system only on request: both as glibc's would.
         asan = os.environ.get("ASAN_OPTIONS", "") + \
             ":quarantine_size_mb=0:allocator_release_to_os_interval_ms=50"
-        self.player = self.start(cur_lst="".join(f + "\n" for f in self.files).encode(),
+        listed = self.files
+        if self._testMethodName == "test_a_remote_next_onto_a_file_that_does_not_open_stops":
+            listed = [self.files[0], self.broken, self.files[2]]
+        self.player = self.start(cur_lst="".join(f + "\n" for f in listed).encode(),
                                  env={"ASAN_OPTIONS": asan})
         self.player.wait_main()
         wait_for(lambda: "orvane" in players(), timeout=10, what="the player on the bus")
@@ -61,11 +68,34 @@ class BusFloodTest(BusPlayerTest):
         self.assertLess(max(gets), BOUND, f"readings during the flood: {gets}")
         self.assertLess(max(clicks), BOUND, f"clicks during the flood: {clicks}")
         answered, refused, other = flood.result()
+        status, metadata = self.read("PlaybackStatus"), self.read("Metadata")
         self.assertEqual(answered + refused, 10000, "every call answered or refused")
         self.assertEqual(other, 0)
         self.assertGreater(refused, 0, "calls beyond what may wait are refused")
         self.assertLess(timed_get(self.bus), BOUND)
         self.assertEqual(self.player.windows(), [self.player.window], "no box")
+        # Each Next answered ran, in order, and opened the file made ready for it.
+        self.assertEqual(status, "Playing")
+        self.assertEqual(str(metadata["xesam:url"]), uri(self.files[answered % len(self.files)]))
+
+    def test_a_remote_next_onto_a_file_that_does_not_open_stops(self):
+        idle = self.labels()
+        self.assertEqual(gdbus(f"{PLAYER}.Play")[0], "")
+        wait_for(lambda: self.read("PlaybackStatus") == "Playing", timeout=10, what="playing")
+        self.assertNotEqual(self.labels(), idle)
+        self.assertEqual(gdbus(f"{PLAYER}.Next")[0], "")
+        wait_for(lambda: self.labels() == idle, timeout=10,
+                 what='"Stopped" and "Select file to play" in the window')
+        self.assertEqual(self.read("PlaybackStatus"), "Stopped")
+        self.assertEqual(self.player.windows(), [self.player.window], "no box")
+        self.assertNotIn("xesam:url", self.read("Metadata"), "nothing is open")
+
+    def read(self, name):
+        return self.bus.call_blocking(BUS_NAME, PATH, "org.freedesktop.DBus.Properties", "Get",
+                                      "ss", (PLAYER, name), timeout=60)
+
+    def labels(self):
+        return self.player.pixels(*ZONES["namefile"]), self.player.pixels(*ZONES["status"])
 
     def test_memory_comes_back_after_huge_calls(self):
         Flood(FLOODER, "OpenUri", 200).result()  # the calls' paths warmed up

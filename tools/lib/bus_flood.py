@@ -3,6 +3,7 @@ tests/e2e/bus_flood.cpp) and what is measured while it runs: how long a
 reading takes to be answered, how long a click on the window takes to show,
 and the player's resident memory. Shared by the flood test and its benchmark."""
 
+import ctypes
 import subprocess
 import time
 
@@ -38,25 +39,68 @@ def timed_get(bus):
     return time.monotonic() - start
 
 
-def window_height(window):
-    out = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True,
-                         text=True).stdout
-    for line in out.splitlines():
-        if "Height:" in line:
-            return int(line.split()[-1])
-    return None
+class _Screen:
+    """The X server through libX11 and its XTEST extension, in this process:
+    a click and the look at a window's height cost no program's start, whose
+    own time (xdotool's, xwininfo's: a tenth of a second and more on a loaded
+    machine) would hide the window's."""
+
+    def __init__(self):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        for name in ("XFlush", "XCloseDisplay"):
+            getattr(self.x11, name).argtypes = [ctypes.c_void_p]
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x11.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + \
+            [ctypes.c_void_p] * 7
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_int, ctypes.c_ulong]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                   ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(None)
+        if not self.display:
+            raise AssertionError("no X server to click on")
+
+    def move(self, x, y):
+        self.xtst.XTestFakeMotionEvent(self.display, -1, x, y, 0)
+        self.x11.XSync(self.display, 0)
+
+    def click(self):
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 1, 0)
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 0, 0)
+        self.x11.XFlush(self.display)
+
+    def height(self, window):
+        root = ctypes.c_ulong()
+        x, y = ctypes.c_int(), ctypes.c_int()
+        width, height, border, depth = (ctypes.c_uint() for _ in range(4))
+        if not self.x11.XGetGeometry(self.display, int(window), ctypes.byref(root),
+                                     ctypes.byref(x), ctypes.byref(y), ctypes.byref(width),
+                                     ctypes.byref(height), ctypes.byref(border),
+                                     ctypes.byref(depth)):
+            return None
+        return height.value
+
+
+_screen = None
 
 
 def timed_click(window, x, y, changed_height, limit=60):
-    """Seconds from a click at (x, y) to the window's height becoming `changed_height`."""
-    subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
+    """Seconds from a click at (x, y) reaching the X server to the window's
+    height becoming `changed_height`."""
+    global _screen
+    if _screen is None:
+        _screen = _Screen()
+    _screen.move(x, y)
     time.sleep(0.05)
     start = time.monotonic()
-    subprocess.run(["xdotool", "click", "1"], check=True)
-    while window_height(window) != changed_height:
+    _screen.click()
+    while _screen.height(window) != changed_height:
         if time.monotonic() - start > limit:
             break
-        time.sleep(0.005)
+        time.sleep(0.001)
     return time.monotonic() - start
 
 

@@ -9,7 +9,8 @@ ORVANE_BUILD_PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-base-pr
 ORVANE_TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev gstreamer1.0-tools pulseaudio
   pulseaudio-utils xvfb xdotool x11-utils x11-xserver-utils imagemagick python3 procps
   desktop-file-utils appstream dbus-daemon dbus-bin playerctl openbox xfwm4 weston sway qt6-wayland
-  lintian man-db python3-dbus fuse3 python3-fusepy python3-mutagen at-spi2-core python3-pyatspi"
+  lintian man-db python3-dbus fuse3 python3-fusepy python3-mutagen at-spi2-core python3-pyatspi
+  libx11-6 libxtst6"
 # What tools/test-trixie needs on this machine to make its chroot.
 ORVANE_CHROOT_PACKAGES="debootstrap"
 

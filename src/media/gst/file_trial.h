@@ -1,10 +1,13 @@
 // A file tried before anything else is touched (a remote's request to open
-// it): GStreamer's discoverer finds its type and prerolls its decoders on a
-// pipeline of its own, on a detached thread, within a bound. A try that
+// it, or to go to the entry that names it), and kept ready: a playbin of its
+// own is made, given the file and prerolled on a detached thread, within a
+// bound, as the open would, so the open that then names it only takes that
+// playbin, or knows at once that the file does not open. A try that
 // outlives its device is dropped; the trials' end waits a while for tries
 // under way, never longer than one may take.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -12,22 +15,44 @@
 #include <mutex>
 #include <string>
 
+#include "media/gst/file_check.h"
 #include "media/media_device.h"
 
 namespace media {
 
-// Whether the file is a regular file whose sound or picture prerolls.
-bool filePlays(const std::string& fileName, std::chrono::milliseconds bound);
+class Pipeline;
+
+struct ReadyFile {
+  enum class Kind {
+    Prerolled,  // sound alone, ready to play in `pipeline`
+    Refused,    // does not open, for `why`; `pipeline` is a fresh one
+    Plain,      // opens, but not as a prepared sound (a picture): `pipeline` is a fresh one
+  };
+  Kind kind = Kind::Refused;
+  std::string uri;
+  FileIdentity identity;  // as it was while tried
+  std::string why;
+  int32_t lengthMs = 0;
+  // None when no playbin could be made. Its bus work reaches the device
+  // once `taken` is set.
+  std::shared_ptr<Pipeline> pipeline;
+  std::shared_ptr<std::atomic<bool>> taken;
+};
 
 class FileTrials {
  public:
-  FileTrials(PostFunction post, std::chrono::milliseconds bound);
+  // Makes a pipeline, its pictures held, that tells the device of its bus
+  // once `taken` is set; called on the trial's thread.
+  using MakePipeline = std::function<std::shared_ptr<Pipeline>(std::shared_ptr<std::atomic<bool>>)>;
+
+  FileTrials(PostFunction post, MakePipeline make, std::chrono::milliseconds bound,
+             bool systemOutput);
   ~FileTrials();
   FileTrials(const FileTrials&) = delete;
   FileTrials& operator=(const FileTrials&) = delete;
 
-  // `answer` runs on the user-interface thread, through `post`.
-  void start(std::string fileName, std::function<void(bool)> answer);
+  // `done` runs on the user-interface thread, through `post`.
+  void start(std::string fileName, std::function<void(ReadyFile)> done);
 
  private:
   struct Shared {
@@ -38,7 +63,9 @@ class FileTrials {
   };
   std::shared_ptr<Shared> shared_;
   PostFunction post_;
+  MakePipeline make_;
   std::chrono::milliseconds bound_;
+  bool systemOutput_;
 };
 
 }  // namespace media

@@ -15,6 +15,7 @@
 #include "media/gst/outputs.h"
 #include "media/gst/pipeline.h"
 #include "media/gst/position.h"
+#include "media/gst/preroll.h"
 #include "media/gst/tag_reading.h"
 
 namespace media {
@@ -57,24 +58,6 @@ std::string fileUri(const std::string& fileName) {
   return result;
 }
 
-bool hasSoundOrPicture(GstElement* playbin) {
-  gint audio = 0, video = 0;
-  g_object_get(playbin, "n-audio", &audio, "n-video", &video, nullptr);
-  return audio + video > 0;
-}
-
-bool hasPicture(GstElement* playbin) {
-  gint video = 0;
-  g_object_get(playbin, "n-video", &video, nullptr);
-  return video > 0;
-}
-
-bool soundOnly(GstElement* playbin) {
-  gint audio = 0, video = 0;
-  g_object_get(playbin, "n-audio", &audio, "n-video", &video, nullptr);
-  return audio > 0 && video == 0;
-}
-
 }  // namespace
 
 GstMediaDevice::GstMediaDevice(PostFunction post, GstMediaOptions options)
@@ -83,7 +66,15 @@ GstMediaDevice::GstMediaDevice(PostFunction post, GstMediaOptions options)
   preferLeanDecoders();
   pipe_ = makePipeline();
   std::weak_ptr<int> alive = alive_;
-  trials_ = std::make_unique<FileTrials>(post_, options_.openTimeout);
+  trials_ = std::make_unique<FileTrials>(
+      post_,
+      [this, alive, options = options_, post = post_](std::shared_ptr<std::atomic<bool>> taken) {
+        auto handler = [this, alive, taken](BusEvent event, uint64_t epoch) {
+          if (!alive.expired() && *taken) onBusEvent(event, epoch);
+        };
+        return std::make_shared<Pipeline>(options, post, std::move(handler), true);
+      },
+      options_.openTimeout, options_.audioSink.empty());
   report_ = std::make_unique<CompletionReport>(post_, [this, alive] {
     if (alive.expired()) return;
     auto notify = OnNotify;  // a copy: the handler may replace OnNotify or close the device
@@ -93,14 +84,74 @@ GstMediaDevice::GstMediaDevice(PostFunction post, GstMediaOptions options)
 
 GstMediaDevice::~GstMediaDevice() {
   alive_.reset();
+  dropReady();
   pipe_->handover().drop();  // a held start would keep its thread from stopping
   if (pipe_->stopWithin(options_.openTimeout) == Pipeline::Change::NoAnswer)
     Pipeline::giveUp(std::move(pipe_));
   if (file_.picture) options_.picture->close();
 }
 
+// The file is made ready in a playbin of its own, which the open that names
+// it next takes (see openReady); a try before it is let go.
 void GstMediaDevice::DeviceTryFile(const std::string& fileName, std::function<void(bool)> answer) {
-  trials_->start(fileName, std::move(answer));
+  dropReady();
+  const uint64_t tried = ++tries_;
+  trials_->start(fileName, [this, tried, answer = std::move(answer)](ReadyFile ready) {
+    const bool plays = ready.kind != ReadyFile::Kind::Refused;
+    if (tried == tries_ && !swapped_) {
+      ready_ = std::move(ready);
+    } else if (ready.pipeline) {
+      Pipeline::giveUp(std::move(ready.pipeline));
+    }
+    answer(plays);
+  });
+}
+
+void GstMediaDevice::dropReady() {
+  if (swapped_ || !ready_) return;
+  if (ready_->pipeline) Pipeline::giveUp(std::move(ready_->pipeline));
+  ready_.reset();
+}
+
+// A close while a file waits ready: the ready file's playbin takes the place
+// of the open one, which stops on a thread of its own, so the open that
+// follows waits for neither.
+void GstMediaDevice::swapInReady() {
+  if (swapped_ || !ready_ || !ready_->pipeline) return;
+  const bool picture = std::exchange(file_, OpenFile{}).picture;
+  pipe_->handover().drop();  // a held start would keep its thread from stopping
+  Pipeline::giveUp(std::exchange(pipe_, ready_->pipeline));
+  pipe_->showPictures();
+  *ready_->taken = true;  // its bus is the device's now
+  swapped_ = true;
+  if (picture) options_.picture->close();
+}
+
+// The file made ready, if the open names it and it has not changed since:
+// taken as it is, prerolled, or refused at once as it was. Any other open
+// stops that playbin first and opens as ever. True when the file is open.
+bool GstMediaDevice::openReady(const std::string& uri, const FileLook& look) {
+  if (!swapped_) {
+    dropReady();
+    return false;
+  }
+  swapped_ = false;
+  ReadyFile ready = std::move(*std::exchange(ready_, std::nullopt));
+  const bool same = !uri.empty() && uri == ready.uri && look.found == FileLook::Found::Regular &&
+                    look.identity == ready.identity;
+  if (same && ready.kind == ReadyFile::Kind::Refused)
+    throw EMCIDeviceError("cannot open \"" + FileName + "\": " + ready.why);
+  if (!same || ready.kind != ReadyFile::Kind::Prerolled) {
+    if (ready.kind == ReadyFile::Kind::Prerolled) closePipeline();
+    return false;
+  }
+  startFile(OpenFile::Stage::Open, ready.uri, ready.lengthMs);
+  GstElement* sound = soundSinkOf(pipe_->playbin());
+  pipe_->handover().watch(sound);
+  if (sound != nullptr) gst_object_unref(sound);
+  // What its sinks told while it prerolled is told now, as an open's preroll tells it.
+  if (!(pipe_->bus().tags() == MediaTags{})) pipe_->bus().announce(BusEvent::Tags);
+  return true;
 }
 
 std::shared_ptr<Pipeline> GstMediaDevice::makePipeline() {
@@ -136,15 +187,25 @@ MediaTags GstMediaDevice::DeviceTags() {
 
 void GstMediaDevice::DeviceOpen() {
   if (file_.stage == OpenFile::Stage::RanOutIntoNext) {
-    if (adoptPrepared()) return;
+    if (adoptPrepared()) return dropReady();
     letTheLastSoundPlayOut();
     closePipeline();
   }
   DeviceClose();
-  std::string uri = fileUri(FileName);
-  // Only a regular file reaches GStreamer, whose source would wait in its
-  // open for a FIFO's writer or a mount that does not answer.
-  std::string why = refusal(lookAtFile(FileName, options_.openTimeout));
+  swapInReady();  // with nothing open to close, the empty playbin makes way all the same
+  std::string uri;
+  FileLook look;
+  try {
+    uri = fileUri(FileName);
+    // Only a regular file reaches GStreamer, whose source would wait in its
+    // open for a FIFO's writer or a mount that does not answer.
+    look = lookAtFile(FileName, options_.openTimeout);
+  } catch (const EMCIDeviceError&) {
+    openReady({}, {});  // what was made ready is not this
+    throw;
+  }
+  if (openReady(uri, look)) return;
+  std::string why = refusal(look);
   if (!why.empty()) throw EMCIDeviceError("cannot open \"" + FileName + "\": " + why);
   openUri(uri);
 }
@@ -166,41 +227,17 @@ void GstMediaDevice::openUri(const std::string& uri) {
 }
 
 // Brings the new file to PAUSED, its first picture and sound ready to go.
-// Throws, with nothing left open, when it does not get there in time. The
-// source opens the file within the state change, so that runs on a thread
-// of its own, and the whole of it is waited for no longer than the time-out.
+// Throws, with nothing left open, when it does not get there in time.
 void GstMediaDevice::preroll() {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + options_.openTimeout;
-  pipe_->bus().arm();
-  Pipeline::Change change = pipe_->pauseWithin(options_.openTimeout);
-  auto settled = BusBridge::Settled::Done;
-  if (change == Pipeline::Change::Failed) settled = BusBridge::Settled::Failed;
-  if (change == Pipeline::Change::NoAnswer) settled = BusBridge::Settled::TimedOut;
-  if (change == Pipeline::Change::Async) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    settled = pipe_->bus().waitSettled(std::max(left, std::chrono::milliseconds{0}));
-  }
-  if (pipe_->bus().failed()) settled = BusBridge::Settled::Failed;
-
-  std::string why;
-  if (settled == BusBridge::Settled::Failed) why = pipe_->bus().error();
-  if (settled == BusBridge::Settled::Failed && why.empty()) why = "refused";
-  if (settled == BusBridge::Settled::TimedOut) why = "not ready in time";
-  if (why.empty() && !hasSoundOrPicture(pipe_->playbin())) why = "neither sound nor picture";
-  const bool nowhere = why.empty() && options_.audioSink.empty() && playsNowhere(pipe_->playbin());
-  if (nowhere) why = "no sound output (no sound server, no sound card)";
-  if (why.empty()) return;
-  // Not ready in time may mean reads that never come back: that playbin is
-  // not waited for again. The system's output chose its sink once, and the
-  // next file looks for a sound server or card afresh, in a new playbin.
-  if (settled == BusBridge::Settled::TimedOut || nowhere) {
+  Preroll done = prerollWithin(*pipe_, options_.openTimeout, options_.audioSink.empty());
+  if (done.why.empty()) return;
+  if (done.renew) {
     file_ = OpenFile{};
     renewPipeline();
   } else {
     closePipeline();
   }
-  throw EMCIDeviceError("cannot open \"" + FileName + "\": " + why);
+  throw EMCIDeviceError("cannot open \"" + FileName + "\": " + done.why);
 }
 
 void GstMediaDevice::DeviceClose() {
@@ -213,6 +250,7 @@ void GstMediaDevice::DeviceClose() {
     file_.mode = ModeNotReady;
     return;
   }
+  if (ready_ && ready_->pipeline && !swapped_) return swapInReady();
   closePipeline();
 }
 

@@ -11,15 +11,16 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "media/gst/file_trial.h"
 #include "media/media_device.h"
 #include "media/picture_output.h"
 
 namespace media {
 
 class CompletionReport;
-class FileTrials;
 class Pipeline;
 enum class BusEvent;
 
@@ -86,6 +87,9 @@ class GstMediaDevice final : public MediaDevice {
   };
 
   std::shared_ptr<Pipeline> makePipeline();
+  void swapInReady();
+  bool openReady(const std::string& uri, const FileLook& look);
+  void dropReady();
   void requireOpen() const;
   bool atEnd() const;
   void startFile(OpenFile::Stage stage, const std::string& uri, int32_t length);
@@ -114,6 +118,11 @@ class GstMediaDevice final : public MediaDevice {
   // Replaced when a file system that does not answer keeps it from letting go.
   std::shared_ptr<Pipeline> pipe_;
   OpenFile file_;
+  // The file the last try made ready, in a playbin of its own; once a close
+  // has put that playbin in pipe_'s place, `swapped` (the next open's to take).
+  std::optional<ReadyFile> ready_;
+  bool swapped_ = false;
+  uint64_t tries_ = 0;
 };
 
 }  // namespace media

@@ -58,9 +58,14 @@ void PictureFeed::disconnect() {
   output_ = nullptr;
 }
 
+void PictureFeed::show() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  held_ = false;
+}
+
 void PictureFeed::deliver(const uint8_t* pixels, int width, int height, int stride) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (output_ != nullptr) output_->frame(pixels, width, height, stride);
+  if (output_ != nullptr && !held_) output_->frame(pixels, width, height, stride);
 }
 
 }  // namespace media

@@ -18,16 +18,20 @@ namespace media {
 
 class PictureFeed : public std::enable_shared_from_this<PictureFeed> {
  public:
-  explicit PictureFeed(PictureOutput& output) : output_(&output) {}
+  // A feed made `held` hands no frame over until shown: a file made ready
+  // ahead must not show its picture over the one that plays.
+  PictureFeed(PictureOutput& output, bool held) : output_(&output), held_(held) {}
 
   // A new sink bin (floating) that feeds the output.
   GstElement* makeSink();
   void disconnect();
+  void show();
   void deliver(const uint8_t* pixels, int width, int height, int stride);
 
  private:
   std::mutex mutex_;  // held while a frame is handed over, and by disconnect
   PictureOutput* output_;
+  bool held_;
 };
 
 }  // namespace media

@@ -62,14 +62,15 @@ GstElement* makePlaybin(const GstMediaOptions& options, PictureFeed* pictures) {
   return playbin;
 }
 
-std::shared_ptr<PictureFeed> feedFor(const GstMediaOptions& options) {
-  return options.picture ? std::make_shared<PictureFeed>(*options.picture) : nullptr;
+std::shared_ptr<PictureFeed> feedFor(const GstMediaOptions& options, bool held) {
+  return options.picture ? std::make_shared<PictureFeed>(*options.picture, held) : nullptr;
 }
 
 }  // namespace
 
-Pipeline::Pipeline(const GstMediaOptions& options, PostFunction post, BusBridge::Handler handler)
-    : pictures_(feedFor(options)) {
+Pipeline::Pipeline(const GstMediaOptions& options, PostFunction post, BusBridge::Handler handler,
+                   bool held)
+    : pictures_(feedFor(options, held)) {
   playbin_ = makePlaybin(options, pictures_.get());
   std::weak_ptr<int> current = current_;
   bus_ = std::make_unique<BusBridge>(
@@ -98,6 +99,10 @@ Pipeline::~Pipeline() {
   position_.reset();
   bus_.reset();
   gst_object_unref(playbin_);
+}
+
+void Pipeline::showPictures() {
+  if (pictures_) pictures_->show();
 }
 
 Pipeline::Change Pipeline::pauseWithin(std::chrono::milliseconds bound) {

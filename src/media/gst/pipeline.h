@@ -32,7 +32,9 @@ class Pipeline : public std::enable_shared_from_this<Pipeline> {
   // handler gets what the bus says; bus work posted after the pipeline is
   // given up or gone never reaches it. Throws EMCIDeviceError when GStreamer
   // has no playbin or the audio output does not parse.
-  Pipeline(const GstMediaOptions& options, PostFunction post, BusBridge::Handler handler);
+  // `held`: its pictures are not shown until showPictures (a file made ready ahead).
+  Pipeline(const GstMediaOptions& options, PostFunction post, BusBridge::Handler handler,
+           bool held = false);
   // Stops every streaming thread first: call it where a wait is harmless.
   ~Pipeline();
   Pipeline(const Pipeline&) = delete;
@@ -47,6 +49,7 @@ class Pipeline : public std::enable_shared_from_this<Pipeline> {
   // The state changes that may wait on the file system, each on a thread of
   // its own: NoAnswer when it has not come back within bound (the thread
   // goes on with it, and keeps the pipeline while it does).
+  void showPictures();
   Change pauseWithin(std::chrono::milliseconds bound);
   Change stopWithin(std::chrono::milliseconds bound);
   // The device has done with it: its bus work is dropped from now on, and it

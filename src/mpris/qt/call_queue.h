@@ -4,7 +4,10 @@
 // which a call is refused at once, and each turn of the event loop serves
 // the readings waiting and one request, so the window's own events come
 // between any two requests. A reading from a client that has a request
-// waiting waits behind it, so every client sees its calls in its order.
+// waiting waits behind it, so every client sees its calls in its order. A
+// request may stay under way past its turn (its file made ready off the
+// window's thread first): it holds the requests behind it and its client's
+// readings until released, while the other readings go on being served.
 #pragma once
 
 #include <QDBusConnection>
@@ -32,13 +35,18 @@ class CallQueue {
   // From any thread.
   Added add(Call call);
 
+  // The readings waiting and the first request; the request is under way
+  // from here until released, and no turn takes another meanwhile.
   struct Turn {
     std::vector<Call> readings;  // served first
     std::optional<Call> request;
     std::vector<Call> after;  // its client's readings that came behind it
-    bool more = false;        // calls are left for another turn
   };
   Turn take();
+  // The request still under way past its turn: `behind` (its client's
+  // readings taken after it) wait for it again.
+  bool putBack(std::vector<Call> behind);  // true: a turn must be asked for
+  bool release();                          // true: a turn must be asked for
 
  private:
   bool requestWaitingFrom(const QString& sender) const;
@@ -47,6 +55,7 @@ class CallQueue {
   std::deque<Call> readings_;
   std::deque<Call> requests_;
   bool turnAsked_ = false;
+  std::optional<QString> held_;  // the client whose request is under way
 };
 
 }  // namespace mpris::qt

@@ -158,8 +158,7 @@ bool MprisObject::handleMessage(const QDBusMessage& message, const QDBusConnecti
           .send(message.createErrorReply(kLimitsExceeded, "Too many calls wait: try again later"));
       return true;
     case CallQueue::Added::QueuedFirst:
-      QMetaObject::invokeMethod(
-          this, [this] { takeTurn(); }, Qt::QueuedConnection);
+      askTurn();
       return true;
     case CallQueue::Added::Queued:
       return true;
@@ -182,33 +181,48 @@ void MprisObject::trimSoon() {
       Qt::QueuedConnection);
 }
 
-// One turn of the event loop: the waiting readings and one request; another
-// turn is asked for while calls are left, so the window's events come between.
+// One turn of the event loop: the waiting readings and one request, which
+// may stay under way past the turn (see readyThenRun); the next request
+// waits for its end, so the window's events come between any two.
 void MprisObject::takeTurn() {
   forms::dispatch([this] { player_.settle(); });
   CallQueue::Turn turn = calls_.take();
   for (const Call& call : turn.readings) serve(call);
-  if (turn.request) serve(*turn.request);
-  for (const Call& call : turn.after) serve(call);
+  const bool underWay = turn.request && serve(*turn.request);
+  if (underWay) {
+    if (calls_.putBack(std::move(turn.after))) askTurn();
+  } else {
+    for (const Call& call : turn.after) serve(call);
+  }
   // However many starts handed items over in this turn, they are taken once.
   if (std::exchange(handOversArrived_, false)) forms::dispatch([this] { player_.takeHandOvers(); });
-  if (turn.more)
-    QMetaObject::invokeMethod(
-        this, [this] { takeTurn(); }, Qt::QueuedConnection);
+  if (turn.request && !underWay) finishRequest();
 }
 
-void MprisObject::serve(const Call& call) {
+void MprisObject::askTurn() {
+  QMetaObject::invokeMethod(
+      this, [this] { takeTurn(); }, Qt::QueuedConnection);
+}
+
+void MprisObject::finishRequest() {
+  if (calls_.release()) askTurn();
+}
+
+bool MprisObject::serve(const Call& call) {
   const QDBusMessage& message = call.message;
   QDBusConnection connection = call.connection;
   CallTarget target = callTarget(message);
   if (!target.errorName.isEmpty()) {
     connection.send(message.createErrorReply(target.errorName, target.errorText));
-    return;
+    return false;
   }
-  if (target.interface == kSessionInterface) return open(message, connection);
+  if (target.interface == kSessionInterface) {
+    open(message, connection);  // answered once its files are taken
+    return false;
+  }
   if (call.quick) {
     connection.send(read(message, target.interface));
-    return;
+    return false;
   }
   Request request = target.interface == kProperties ? setProperty(message)
                                                     : this->method(message, target.interface);
@@ -216,13 +230,22 @@ void MprisObject::serve(const Call& call) {
   if (acts && player_.busy()) {
     request = {nullptr, kBusy, kBusyText};
   }
-  if (!request.fileToTry.empty()) return tryThenOpen(message, connection, request.fileToTry);
+  if (!request.fileToTry.empty()) {
+    tryThenOpen(message, connection, request.fileToTry);
+    return true;
+  }
   if (!request.run) {
     connection.send(message.createErrorReply(request.errorName, request.errorText));
-    return;
+    return false;
+  }
+  const std::string ahead = request.fileAhead ? request.fileAhead() : std::string();
+  if (!ahead.empty()) {
+    readyThenRun(message, connection, ahead, std::move(request.run));
+    return true;
   }
   connection.send(message.createReply());
   forms::dispatch(request.run);
+  return false;
 }
 
 QDBusMessage MprisObject::read(const QDBusMessage& message, const QString& interface) {
@@ -263,8 +286,12 @@ MprisObject::Request MprisObject::method(const QDBusMessage& message, const QStr
     return plain([&c] { c.playPause(); });
   }
   if (name == "Stop") return plain([&c] { c.stop(); });
-  if (name == "Next") return plain([&c] { c.next(); });
-  if (name == "Previous") return plain([&c] { c.previous(); });
+  if (name == "Next" || name == "Previous") {
+    const bool next = name == "Next";
+    Request request = plain([&c, next] { next ? c.next() : c.previous(); });
+    request.fileAhead = [&p, next] { return next ? p.nextFile() : p.previousFile(); };
+    return request;
+  }
   if (name == "Seek") {
     if (signature != "x") return {nullptr, kInvalidArgs, "Seek takes an offset (x)"};
     qlonglong offset = args[0].toLongLong();
@@ -291,14 +318,15 @@ MprisObject::Request MprisObject::openUri(const QDBusMessage& message) {
   return {nullptr, {}, {}, file.path};
 }
 
-// The file is tried first, off the window's thread; the list and what plays
-// are touched only once it is known to play, and only if the player is free
-// then. Other calls are served meanwhile.
+// The file is tried first, off the window's thread (and kept ready for the
+// open); the list and what plays are touched only once it is known to play,
+// and only if the player is free then. Readings are served meanwhile.
 void MprisObject::tryThenOpen(const QDBusMessage& message, QDBusConnection connection,
                               const std::string& path) {
   QPointer<MprisObject> self(this);
   player_.tryFile(path, [self, message, connection, path](bool plays) mutable {
     if (!self) return;
+    self->finishRequest();
     if (!plays) {
       connection.send(message.createErrorReply(kInvalidArgs, "The file does not play"));
     } else if (self->player_.busy()) {
@@ -308,6 +336,25 @@ void MprisObject::tryThenOpen(const QDBusMessage& message, QDBusConnection conne
       MediaControls& c = self->controls_;
       forms::dispatch([&c, &path] { c.openFile(path); });
     }
+  });
+}
+
+// The file the request will open is made ready off the window's thread
+// first, so that the open on it costs the window little; the request then
+// runs as any other, whatever the try found (a file that does not open
+// fails there as it would have). Readings are served meanwhile.
+void MprisObject::readyThenRun(const QDBusMessage& message, QDBusConnection connection,
+                               const std::string& path, std::function<void()> run) {
+  QPointer<MprisObject> self(this);
+  player_.tryFile(path, [self, message, connection, run = std::move(run)](bool) mutable {
+    if (!self) return;
+    self->finishRequest();
+    if (self->player_.busy()) {
+      connection.send(message.createErrorReply(kBusy, kBusyText));
+      return;
+    }
+    connection.send(message.createReply());
+    forms::dispatch(run);
   });
 }
 

@@ -52,11 +52,15 @@ class MprisObject : public QDBusVirtualObject {
     QString errorName;
     QString errorText;
     std::string fileToTry;  // OpenUri: tried before it runs
+    // Next, Previous: the file the request will open, made ready before it runs.
+    std::function<std::string()> fileAhead;
   };
 
   void takeTurn();
+  void askTurn();
+  void finishRequest();
   void trimSoon();
-  void serve(const Call& call);
+  bool serve(const Call& call);  // true: the request is still under way
   QDBusMessage read(const QDBusMessage& message, const QString& interface);
   Request method(const QDBusMessage& message, const QString& interface);
   Request setProperty(const QDBusMessage& message);
@@ -64,6 +68,8 @@ class MprisObject : public QDBusVirtualObject {
   Request openUri(const QDBusMessage& message);
   void tryThenOpen(const QDBusMessage& message, QDBusConnection connection,
                    const std::string& path);
+  void readyThenRun(const QDBusMessage& message, QDBusConnection connection,
+                    const std::string& path, std::function<void()> run);
   QDBusMessage readProperties(const QDBusMessage& message);
 
   MediaControls& controls_;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "device_test.h"
 #include "test_media.h"
@@ -161,4 +162,49 @@ TEST_F(DeviceTest, AUriToAFileThatExistsIsNotOpened) {
   device->FileName = "file://" + testmedia::wav();
   EXPECT_THROW(device->DeviceOpen(), EMCIDeviceError);
   EXPECT_EQ(device->DeviceMode(), media::ModeNotReady);
+}
+
+// A file tried first (a remote's Next) is opened from what the try made
+// ready; the open still answers for the file as it is then: one that changed
+// since is opened afresh, one the try could not open is refused all the same,
+// and any other file opens as ever.
+TEST_F(DeviceTest, AnOpenAfterATryAnswersForTheFileAsItIsThen) {
+  const std::string path = testmedia::folder() + "/tried then changed.wav";
+  fs::copy_file(testmedia::wav(), path, fs::copy_options::overwrite_existing);
+  const std::string noise = testmedia::bytesFile("tried noise.wav", testmedia::randomBytes(5000));
+  const struct {
+    const char* what;
+    std::string tried, opened;
+    std::function<void()> meanwhile;
+    int32_t lengthMs;  // -1: refused
+  } cases[] = {
+      {"the file tried", testmedia::longWav(), testmedia::longWav(), [] {}, 1200},
+      {"changed since", path, path,
+       [&] { fs::copy_file(testmedia::fourWav(), path, fs::copy_options::overwrite_existing); },
+       4000},
+      {"refused", noise, noise, [] {}, -1},
+      {"another file", testmedia::longWav(), testmedia::wav(), [] {}, 500},
+      {"with a picture", testmedia::avi(), testmedia::avi(), [] {}, 500},
+  };
+  open(testmedia::fourWav());
+  device->DevicePlay();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<bool> plays;
+    device->DeviceTryFile(c.tried, [&](bool answer) { plays = answer; });
+    ASSERT_TRUE(ui.pumpUntil([&] { return plays.has_value(); }, 20s));
+    EXPECT_EQ(*plays, c.lengthMs >= 0);
+    c.meanwhile();
+    device->DeviceClose();
+    if (c.lengthMs < 0) {
+      EXPECT_THROW(open(c.opened), EMCIDeviceError);
+      EXPECT_EQ(device->DeviceMode(), media::ModeNotReady);
+      open(testmedia::fourWav());
+      continue;
+    }
+    open(c.opened);
+    EXPECT_NEAR(device->DeviceLength(), c.lengthMs, 60);
+    device->DevicePlay();
+    EXPECT_EQ(device->DeviceMode(), media::ModePlaying);
+  }
 }

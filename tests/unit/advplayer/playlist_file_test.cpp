@@ -590,6 +590,21 @@ TEST_F(PlaylistFileTest, ABackupKeepsTheOldFileBesideItBeforeTheSave) {
   EXPECT_FALSE(std::filesystem::exists(dir / "new.lst.bak"));
 }
 
+// Runs `save` while the old file's lock is held, as another save holds it
+// until its new file bears the name; once the save waits for it, the other
+// save's file (the list "/theirs.mp3") takes the name, and the lock goes.
+void saveWhileAnotherSaves(const std::string& path, const std::function<void()>& save) {
+  int held = open(path.c_str(), O_RDONLY);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  std::thread saving(save);
+  for (int wait = 0; wait < 10000 && opensOf(path) < 2; ++wait) usleep(1000);
+  const std::string theirs = path + ".theirs";
+  writeBytes(theirs, "/theirs.mp3\r\n");
+  EXPECT_EQ(rename(theirs.c_str(), path.c_str()), 0);
+  close(held);
+  saving.join();
+}
+
 // A save that waits for the old file's lock while another save replaces it
 // looks at the file under the lock: it sees the other's file, not the one it
 // waited on, and keeps it as NAME.bak.
@@ -597,18 +612,27 @@ TEST_F(PlaylistFileTest, ASaveThatWaitedForTheLockKeepsWhatWasSavedMeanwhile) {
   const std::string path = dir / "cur.lst";
   writeBytes(path, kOld);
   const FileStamp asRead = FileStamp::ofPath(path);
-  int held = open(path.c_str(), O_RDONLY);
-  ASSERT_EQ(flock(held, LOCK_EX), 0);  // as a save holds it until its new file bears the name
-  std::thread save([&] { engine.SavePlaylist(path, false, &asRead); });
-  // The save has opened the old file and waits for its lock.
-  for (int wait = 0; wait < 10000 && opensOf(path) < 2; ++wait) usleep(1000);
-  writeBytes(dir / "theirs.tmp", "/theirs.mp3\r\n");
-  ASSERT_EQ(rename((dir / "theirs.tmp").c_str(), path.c_str()), 0);
-  close(held);
-  save.join();
+  saveWhileAnotherSaves(path, [&] { engine.SavePlaylist(path, false, &asRead); });
   EXPECT_TRUE(platform.boxes.empty());
   EXPECT_EQ(readBytes(path), "/m/a.mp3\r\n");
   EXPECT_EQ(readBytes(dir / "cur.lst.bak"), "/theirs.mp3\r\n");
+}
+
+// Whether the old file is the one a load read only up to a byte 0 is looked
+// at under the lock too: another player that read it so kept it as NAME.bak
+// and saved its own list while this save waited, and that backup stays.
+TEST_F(PlaylistFileTest, ASaveThatWaitedForTheLockLeavesTheUnreadFileAnotherSaveKept) {
+  const std::string path = dir / "list.lst";
+  const std::string readInPart = "/read.mp3\r\n\0/unread.mp3\r\n"s;
+  writeBytes(path, readInPart);
+  engine.LoadPlaylist(path);
+  saveWhileAnotherSaves(path, [&] {
+    EXPECT_EQ(link(path.c_str(), (dir / "list.lst.bak").c_str()), 0);  // the other's backup
+    engine.SavePlaylist(path);
+  });
+  EXPECT_TRUE(platform.boxes.empty());
+  EXPECT_EQ(readBytes(path), "/m/a.mp3\r\n/read.mp3\r\n");
+  EXPECT_EQ(readBytes(dir / "list.lst.bak"), readInPart);
 }
 
 TEST_F(PlaylistFileTest, ASaveOverTheFileAsReadKeepsNoBackup) {

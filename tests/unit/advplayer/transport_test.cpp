@@ -234,6 +234,23 @@ TEST_F(TransportTest, ShuffleNextNeverPicksTheCurrentEntryButReachesAllOthers) {
   EXPECT_EQ(reached, (std::set<int32_t>{0, 1, 2, 3}));
 }
 
+// The draw planned ahead (for the file to be made ready) is the one Next
+// plays, however often it is asked for; the Next after it draws afresh.
+TEST_F(TransportTest, ShuffleNextPlaysTheDrawPlannedForIt) {
+  engine.AddFiles(std::vector<std::string>{"/m/d.mp3", "/m/e.mp3", "/m/f.mp3"});
+  engine.Shuffle = true;
+  engine.PlayIndex(0);
+  std::set<int32_t> planned;
+  for (int i = 0; i < 60; ++i) {
+    int32_t plan = engine.PlanNextIndex();
+    ASSERT_EQ(engine.PlanNextIndex(), plan);
+    engine.NextTrack();
+    ASSERT_EQ(engine.CurrentIndex, plan);
+    planned.insert(plan);
+  }
+  EXPECT_GT(planned.size(), 3u) << "still drawn at random";
+}
+
 TEST_F(TransportTest, ShufflePlayPicksAnyEntryIncludingTheCurrentOne) {
   engine.Shuffle = true;
   list.setItemIndex(1);

@@ -76,13 +76,39 @@ TEST(CallQueue, ATurnServesTheReadingsAndOneRequestAndKeepsEachClientsOrder) {
   EXPECT_EQ(first.request->message.member(), "Next");
   ASSERT_EQ(first.after.size(), 1u);
   EXPECT_EQ(first.after[0].message.service(), "client.a");
-  EXPECT_TRUE(first.more);
+  EXPECT_TRUE(queue.release()) << "a request waits";
   CallQueue::Turn second = queue.take();
   EXPECT_TRUE(second.readings.empty());
   ASSERT_TRUE(second.request);
   EXPECT_EQ(second.request->message.member(), "Stop");
-  EXPECT_FALSE(second.more);
+  EXPECT_FALSE(queue.release());
   EXPECT_EQ(queue.add(call("Get", true)), CallQueue::Added::QueuedFirst) << "a new turn";
+}
+
+// A request under way past its turn holds the requests behind it and its
+// own client's readings; other clients' readings go on being served.
+TEST(CallQueue, ARequestUnderWayHoldsItsClientAndTheRequestsOnly) {
+  CallQueue queue;
+  queue.add(call("Next", false, "client.a"));
+  queue.add(call("Get", true, "client.a"));
+  CallQueue::Turn first = queue.take();
+  ASSERT_TRUE(first.request);
+  EXPECT_FALSE(queue.putBack(std::move(first.after)));
+  EXPECT_EQ(queue.add(call("Stop", false, "client.b")), CallQueue::Added::QueuedFirst);
+  EXPECT_EQ(queue.add(call("Get", true, "client.a")), CallQueue::Added::Queued);
+  EXPECT_EQ(queue.add(call("Get", true, "client.c")), CallQueue::Added::Queued);
+  CallQueue::Turn meanwhile = queue.take();
+  ASSERT_EQ(meanwhile.readings.size(), 1u);
+  EXPECT_EQ(meanwhile.readings[0].message.service(), "client.c");
+  EXPECT_FALSE(meanwhile.request);
+  std::vector<std::string> served;  // the turns after the release, in their order
+  while (queue.release()) {
+    CallQueue::Turn turn = queue.take();
+    if (turn.request) turn.after.insert(turn.after.begin(), *turn.request);
+    for (const Call& call : turn.after)
+      served.push_back((call.message.member() + " " + call.message.service()).toStdString());
+  }
+  EXPECT_EQ(served, (std::vector<std::string>{"Get client.a", "Stop client.b", "Get client.a"}));
 }
 
 }  // namespace
