@@ -71,7 +71,6 @@ void openAndClose(benchmark::State& state, bool flac, bool tagged) {
   std::string path = medium(flac, tagged);
   media::GstMediaOptions options;
   options.audioSink = "fakesink sync=true";
-  options.videoWindow = false;
   media::GstMediaDevice device([](std::function<void()>) {}, options);
   device.FileName = path;
   for (auto _ : state) {
