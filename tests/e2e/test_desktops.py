@@ -314,9 +314,13 @@ class DesktopTest(PlayerTest):
     def assert_belongs_to_main(self, player, title):
         """The player's window of that title is a transient child of the main window."""
         if WAYLAND:
+            # The title, the app id and the parent come in requests of their
+            # own, one after the other: the checks wait for all three.
             def made():
-                return [t for t in protocol_toplevels(player.output()) if t["title"] == title]
-            toplevel = wait_for(made, timeout=10, what=f"a toplevel titled {title!r}")[-1]
+                return [t for t in protocol_toplevels(player.output())
+                        if t["title"] == title and t["app_id"] is not None and t["parent"]]
+            toplevel = wait_for(made, timeout=10,
+                                what=f"a toplevel titled {title!r} with its app id and parent")[-1]
             parent = toplevel["parent"]
             self.assertTrue(parent and is_main_title(parent["title"] or ""),
                             f"{title!r} has no set_parent to the main window: {toplevel}")
