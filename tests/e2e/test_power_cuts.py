@@ -423,8 +423,18 @@ class PowerCutPlayerTest(PlayerTest):
         self.wait_settled(dialog)
         run("xdotool", "type", "--delay", "20", target)
         self.wait_settled(dialog)
-        run("xdotool", "key", "Return")
-        run("xdotool", "keyup", "Return", check=False)
+        # A Return that the completion list took closes that list alone; the
+        # dialog, still open once its picture settles, takes the next one.
+        for _ in range(3):
+            run("xdotool", "key", "Return")
+            run("xdotool", "keyup", "Return", check=False)
+            try:
+                wait_for(lambda: dialog not in player.windows(), timeout=10,
+                         what="the dialog closed")
+                break
+            except AssertionError:
+                if dialog in player.windows():
+                    self.wait_settled(dialog)
         try:
             wait_for(lambda: dialog not in player.windows(), timeout=30, what="the dialog closed")
         except AssertionError:
