@@ -15,7 +15,7 @@ import unittest
 
 from harness import (BINARY, MAIN_TITLE, PlayerTest, ask_for_full_leak_stacks, make_wav, wait_for,
                      window_name)
-from player_files import copy_player
+from player_files import copy_player, player_files
 from user_session import SoundServerDoor, UserHome, UserPlayer, give_to_user, reachable_folder
 
 BUILD = os.environ.get("ORVANE_BUILD_DIR", "")
@@ -100,7 +100,10 @@ class InstalledTest(PlayerTest):
         # write there, as on a stick mounted read-only.
         medium = tempfile.mkdtemp(prefix="orvane-medium-")
         self.addCleanup(os.rmdir, medium)
-        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64m", "tmpfs", medium], check=True)
+        # Room for the player and its modules (a sanitized build is tens of
+        # megabytes, and grows), and a little for its list.
+        room = sum(os.path.getsize(f) for f in player_files(BINARY)) + (16 << 20)
+        subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={room}", "tmpfs", medium], check=True)
         self.addCleanup(subprocess.run, ["umount", "-l", medium])
         copy = copy_player(BINARY, medium)
         with open(os.path.join(medium, "cur.lst"), "wb") as f:
